@@ -1,0 +1,179 @@
+#pragma once
+// The engine: one object that owns every game object, the clocks, the scheduler and the
+// services (scenes, resources, preferences, tweens, audio, ...). The frame order lives in Tick
+// and is written down there, in one place.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Object;
+class Preferences;
+class Resources;
+class SceneManager;
+class Transform;
+
+// Where a system hooks into the frame (see Engine::Tick for the whole order).
+enum class FramePhase {
+    FrameStart,  // host messages, scripted input
+    Input,       // pointer and key events
+    FixedStep,   // after each FixedUpdate round: physics
+    Update,      // after Update, coroutines and delayed calls: tweens
+    LateUpdate,  // after LateUpdate: cameras, rendering
+    FrameEnd,    // after destruction and scene loads
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (there is one at a time; tests create their own).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame that took `realSeconds` of real time.
+    void Tick(float realSeconds);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return *scenes_; }
+    Resources& resources() { return *resources_; }
+    // The preference store; an in-memory-free default store is opened lazily at the default path
+    // unless one was set.
+    Preferences& prefs();
+    void SetPreferences(std::unique_ptr<Preferences> prefs);
+    bool developerMode = false;
+
+    // A service is an engine-wide module state created on first use with T(Engine&) and destroyed
+    // (in reverse order of creation) after every object.
+    template <class T>
+    T& Service() {
+        auto key = std::type_index(typeid(T));
+        auto it = services_.find(key);
+        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        auto holder = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
+        T* raw = static_cast<T*>(holder.get());
+        services_.emplace(key, holder);
+        serviceOrder_.push_back(holder);
+        return *raw;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    int AddSystem(FramePhase phase, std::function<void()> system);
+    void RemoveSystem(int handle);
+
+    // --- objects (used by GameObject, Instantiate and the scene manager) ---
+    GameObject* NewObject(std::string name, Transform* parent, bool rect);
+    // Runs Awake/OnEnable for every component in the subtree that is active in the hierarchy.
+    void Activate(GameObject* root);
+    void RequestDestroy(Object* object, float delay);
+    void MarkPersistent(GameObject* root);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    void ForEachComponent(const std::function<void(Component*)>& visit) const;
+    void DestroyAllObjects();
+
+    // Called by components.
+    CoroutineId StartCoroutine(Component* owner, Coroutine coroutine);
+    void StopCoroutine(CoroutineId id);
+    void StopCoroutines(Component* owner);
+    void Invoke(Component* owner, std::function<void()> action, float delay, float repeat, std::string name,
+                bool realtime);
+    void CancelInvoke(Component* owner, std::string_view name);
+    bool IsInvoking(const Component* owner, std::string_view name) const;
+
+    // Called by GameObject::SetActive / Component::SetEnabled.
+    void OnActiveChanged(GameObject* object, bool wasActiveInHierarchy);
+    void OnEnabledChanged(Component* component);
+    void RegisterComponent(Component* component);
+    // Destroys every non-persistent object now (scene loads).
+    void DestroySceneObjects();
+    int currentSceneHandle = 1;
+
+private:
+    struct CoroutineEntry {
+        unsigned long long id;
+        Component* owner;
+        Coroutine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct DelayedCall {
+        Component* owner;
+        std::function<void()> action;
+        std::string name;
+        double due;
+        float repeat;  // 0 = once
+        bool realtime;
+        bool cancelled = false;
+    };
+    struct TimedDestroy {
+        std::shared_ptr<struct RefAnchor> target;
+        double due;
+    };
+    struct System {
+        int handle;
+        FramePhase phase;
+        std::function<void()> run;
+    };
+
+    void RunSystems(FramePhase phase);
+    void RunFixedSteps();
+    void RunStarts();
+    void RunUpdates();
+    void RunCoroutines();
+    void RunDelayedCalls();
+    void RunLateUpdates();
+    void EndOfFrame();
+    void ResumeCoroutine(CoroutineEntry& entry);
+    bool WaitOver(const CoroutineWait& wait) const;
+    void EnableSubtree(GameObject* object);
+    void DisableSubtree(GameObject* object);
+    void Enable(Component* component);
+    void Disable(Component* component);
+    void DestroyNow(Object* object);
+    void DestroyObjectTree(GameObject* object);
+    void FlushDestroyed();
+
+    static Engine* current_;
+    Time time_;
+    Random random_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> serviceOrder_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Object*> pendingDestroy_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<CoroutineEntry> coroutines_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<System> systems_;
+    unsigned long long nextCoroutineId_ = 1;
+    int nextSystemHandle_ = 1;
+    bool anyDestroyed_ = false;
+};
+
+}  // namespace engine

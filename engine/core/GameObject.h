@@ -1,0 +1,164 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+// A named, tagged node of the scene with a transform (a RectTransform under a canvas), children
+// and components. Objects are created through the engine (GameObject::Create, Instantiate) and
+// owned by it; Destroy removes them at the end of the frame.
+class GameObject final : public Object {
+public:
+    // Creates an active object at the root of the current scene, or under `parent`.
+    static GameObject* Create(std::string name, Transform* parent = nullptr, bool rect = false);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string value) { name_ = std::move(value); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string value) { tag_ = std::move(value); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    Transform* transform() const { return transform_; }
+    RectTransform* rectTransform() const;
+    bool persistent() const;
+
+    template <class T>
+    T* AddComponent() {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    // Creates a component by its registered type name; nullptr when the name is unknown.
+    Component* AddComponent(std::string_view typeName);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : transform_->children())
+            if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (auto* t = transform_; t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Invokes the registered operation `operation` (no argument, or one text/integer argument as
+    // text) on every component of this object that has it. Returns how many had it.
+    int SendMessage(std::string_view operation, const std::vector<std::string>& args = {});
+    int BroadcastMessage(std::string_view operation, const std::vector<std::string>& args = {});
+
+    // "Child/Grandchild" path below this object; inactive objects included.
+    GameObject* FindChild(std::string_view path) const;
+    // The path from the scene root, e.g. "/UI/Canvas/MainPanel".
+    std::string Path() const;
+
+    // Scene-wide searches over active objects (persistent ones included). A name with '/' is a
+    // path from a root.
+    static GameObject* Find(std::string_view nameOrPath);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class Engine;
+    GameObject() = default;
+    void Attach(std::unique_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* c : GetComponents<T>()) out.push_back(c);
+        for (auto* child : transform_->children())
+            child->gameObject()->CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    int sceneHandle_ = 0;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+// Destroys the object (a game object with its subtree, or one component) at the end of the
+// frame, or after `delay` seconds of game time.
+void Destroy(Object* object, float delay = 0);
+// Keeps a root object (and its subtree) across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+// Every live component of type T; inactive ones only when asked.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace engine
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    Engine::Current().ForEachComponent([&](Component* c) {
+        if (c->IsDestroying()) return;
+        if (!includeInactive && !c->isActiveAndEnabled()) return;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    });
+    return out;
+}
+}  // namespace engine
+
+namespace engine {
+template <class C>
+C* AddComponentTo(GameObject* object) {
+    return object->AddComponent<C>();
+}
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// Content under assets/ (and mounted content packs): JSON templates and scenes, pictures, sounds.
+// Everything is loaded once by its resource path (no extension) and cached.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// A parsed object tree (a panel, a prefab, or a whole scene's roots).
+struct Template {
+    std::string path;
+    nlohmann::json root;  // one object, or {"objects": [...]} for a scene
+};
+
+struct ResourceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path assetsDir);
+
+    // Content packs mounted later are searched first.
+    void Mount(std::filesystem::path directory);
+    void Unmount(const std::filesystem::path& directory);
+    // The file for a resource path with one of the extensions, or empty.
+    std::filesystem::path Locate(std::string_view path, std::initializer_list<std::string_view> extensions) const;
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    // nullptr when there is no such template; a malformed file throws ResourceError.
+    std::shared_ptr<const Template> LoadTemplate(std::string_view path);
+    bool Exists(std::string_view path) const;
+
+    // Typed assets (pictures, clips, ...): modules register a loader for their type.
+    template <class T>
+    void RegisterLoader(std::function<std::shared_ptr<T>(Resources&, std::string_view path)> loader) {
+        loaders_[std::type_index(typeid(T))] = [loader](Resources& r, std::string_view p) -> std::shared_ptr<void> {
+            return loader(r, p);
+        };
+    }
+    // nullptr when the asset is missing or has no loader.
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view path) {
+        auto key = std::string(typeid(T).name()) + ":" + std::string(path);
+        if (auto it = assets_.find(key); it != assets_.end()) return std::static_pointer_cast<T>(it->second);
+        auto loader = loaders_.find(std::type_index(typeid(T)));
+        if (loader == loaders_.end()) return nullptr;
+        auto value = loader->second(*this, path);
+        if (value) assets_[key] = value;
+        return std::static_pointer_cast<T>(value);
+    }
+    void ClearCache();
+
+private:
+    std::filesystem::path assetsDir_;
+    std::vector<std::filesystem::path> mounts_;
+    std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
+    std::unordered_map<std::string, std::shared_ptr<void>> assets_;
+    std::unordered_map<std::type_index, std::function<std::shared_ptr<void>(Resources&, std::string_view)>> loaders_;
+};
+
+// A reference to an asset by resource path, as a serialised field holds it.
+template <class T>
+struct Asset {
+    std::string path;
+    std::shared_ptr<T> value;
+    explicit operator bool() const { return static_cast<bool>(value); }
+    T* operator->() const { return value.get(); }
+};
+template <class T>
+struct FieldCodec<Asset<T>> {
+    static Asset<T> Read(const nlohmann::json& j, const FieldContext& context) {
+        Asset<T> a;
+        if (j.is_null()) return a;
+        a.path = j.is_object() ? j.at("asset").get<std::string>() : j.get<std::string>();
+        if (context.resources) a.value = context.resources->Load<T>(a.path);
+        return a;
+    }
+    static std::string Text(const Asset<T>& a) { return a.path; }
+};
+
+// Builds the template's object tree under `parent` (the scene root when null). With
+// worldPositionStays the root keeps its template values as world values; otherwise they are
+// local to the parent. Awake and OnEnable run for what is active.
+GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr, bool worldPositionStays = false);
+// Loads and instantiates a template by resource path; throws ResourceError when it is missing.
+GameObject* Instantiate(std::string_view path, Transform* parent = nullptr, bool worldPositionStays = false);
+// Builds the objects of a scene file into the current scene.
+void InstantiateScene(const Template& scene);
+
+}  // namespace engine

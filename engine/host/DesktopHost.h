@@ -1,0 +1,63 @@
+#pragma once
+// The desktop stand-in for the host activity: it accepts every host method and answers the way
+// the phone's host does, from a small JSON settings file (keys in DesktopHost.md).
+#include "engine/host/HostActivity.h"
+#include "engine/host/HostInbox.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DesktopHostSettings {
+    std::string channelJson;                       // the "callChannel" payload
+    std::map<std::string, std::filesystem::path> pictures;  // slot text -> picture file
+    float videoSeconds = 1.0f;
+    bool videoSucceeds = true;
+    std::string privacyText;                       // the "callYSVal" payload
+    std::string abPathsJson = "[]";                // the "callAbPath" payload
+
+    // Missing file: defaults. Malformed file or a key of the wrong type: defaults for what could
+    // not be read, and an error line in the log. Relative picture and privacy paths are taken
+    // from the settings file's folder.
+    static DesktopHostSettings Load(const std::filesystem::path& file);
+};
+
+class DesktopHost : public HostActivity {
+public:
+    explicit DesktopHost(const std::filesystem::path& settingsFile);
+    explicit DesktopHost(DesktopHostSettings settings);
+
+    // Takes every call; answers are queued and reach the inbox in Tick.
+    void Call(const std::string& method, const std::string& argument) override;
+
+    // Called once per frame with real (unscaled) time: posts the answers that are due.
+    void Tick(float realSeconds, HostInbox& inbox);
+
+    bool QuitRequested() const { return quitRequested_; }
+    // True while a reward video is "playing"; the app draws its overlay from this.
+    bool VideoShowing() const;
+    // The player closed the oldest playing video early: it is answered as failed at the next Tick.
+    void SkipVideo();
+
+    const DesktopHostSettings& Settings() const { return settings_; }
+
+private:
+    struct Answer {
+        std::string message;
+        std::string payload;
+        float remaining = 0.0f;
+        bool video = false;
+    };
+
+    void Queue(std::string message, std::string payload, float delay = 0.0f, bool video = false);
+    std::string PictureAnswer(const std::string& slot) const;
+
+    DesktopHostSettings settings_;
+    std::vector<Answer> queued_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/host/DesktopHost.h"
+
+#include "engine/core/Base64.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace {
+
+using engine::HostMessage;
+using Messages = std::vector<HostMessage>;
+namespace fs = std::filesystem;
+
+class DesktopHostTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("siren-desktop-host-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "pics");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+
+    Messages AnswersTo(engine::DesktopHost& host, const std::string& method, const std::string& argument = "") {
+        host.Call(method, argument);
+        host.Tick(0.0f, inbox);
+        return inbox.TakeAll();
+    }
+
+    fs::path dir;
+    engine::HostInbox inbox;
+};
+
+TEST_F(DesktopHostTest, DefaultsAnswerEveryAwaitedRequest) {
+    engine::DesktopHost host(dir / "missing.json");
+
+    auto channel = AnswersTo(host, "onChannelInfo");
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(channel[0].name, "callChannel");
+    auto json = nlohmann::json::parse(channel[0].payload);
+    EXPECT_EQ(json["channelName"], "test");
+    EXPECT_EQ(json["platform"], "Pc");
+
+    EXPECT_EQ(AnswersTo(host, "CustomizeImg", "2"), (Messages{{"callImgArr", "2_QNV_"}}));
+    EXPECT_EQ(AnswersTo(host, "onAbPath"), (Messages{{"callAbPath", "[]"}}));
+    auto privacy = AnswersTo(host, "YinSiZhengCeVal");
+    ASSERT_EQ(privacy.size(), 1u);
+    EXPECT_EQ(privacy[0].name, "callYSVal");
+    EXPECT_FALSE(privacy[0].payload.empty());
+}
+
+TEST_F(DesktopHostTest, SettingsFileSuppliesChannelPicturesPrivacyAndPaths) {
+    const std::string picture("\x89PNG fake bytes\x00\xFF", 18);
+    Write("pics/start.png", picture);
+    Write("privacy.txt", "隐私政策 text");
+    auto settings = Write("host.json", R"({
+        "channel": {"channelName": "oppo", "showExit": true},
+        "pictures": {"1": "pics/start.png", "3": "pics/missing.png"},
+        "privacyFile": "privacy.txt",
+        "abPaths": ["a/b.bundle", "c.bundle"]
+    })");
+    engine::LogCapture log;
+    engine::DesktopHost host(settings);
+
+    EXPECT_EQ(AnswersTo(host, "onChannelInfo"), (Messages{{"callChannel", R"({"channelName":"oppo","showExit":true})"}}));
+    auto start = AnswersTo(host, "CustomizeImg", "1");
+    ASSERT_EQ(start.size(), 1u);
+    ASSERT_EQ(start[0].payload.rfind("1_QNV_", 0), 0u);
+    auto decoded = engine::DecodeBase64(start[0].payload.substr(6));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(std::string(decoded->begin(), decoded->end()), picture);
+
+    // A configured picture that cannot be read answers as "no picture" and says why.
+    EXPECT_EQ(AnswersTo(host, "CustomizeImg", "3"), (Messages{{"callImgArr", "3_QNV_"}}));
+    EXPECT_TRUE(log.Contains("missing.png"));
+
+    EXPECT_EQ(AnswersTo(host, "YinSiZhengCeVal"), (Messages{{"callYSVal", "隐私政策 text"}}));
+    EXPECT_EQ(AnswersTo(host, "onAbPath"), (Messages{{"callAbPath", R"(["a/b.bundle","c.bundle"])"}}));
+}
+
+TEST_F(DesktopHostTest, BrokenSettingsFallBackToDefaultsWithAnErrorLine) {
+    const auto defaults = engine::DesktopHostSettings::Load(dir / "none.json");
+    for (const char* text : {"{not json", "[1, 2]", R"({"videoSeconds": -1, "videoOutcome": "maybe", "abPaths": [1]})"}) {
+        SCOPED_TRACE(text);
+        engine::LogCapture log;
+        auto settings = engine::DesktopHostSettings::Load(Write("host.json", text));
+        EXPECT_EQ(settings.channelJson, defaults.channelJson);
+        EXPECT_EQ(settings.videoSeconds, defaults.videoSeconds);
+        EXPECT_EQ(settings.videoSucceeds, defaults.videoSucceeds);
+        EXPECT_EQ(settings.abPathsJson, "[]");
+        EXPECT_FALSE(log.Lines().empty());
+    }
+}
+
+TEST_F(DesktopHostTest, RewardVideosAnswerOnceAfterTheirDelay) {
+    struct Case {
+        const char* settings;
+        const char* method;
+        const char* answer;
+        float seconds;
+    };
+    for (const Case& c : {Case{"{}", "TestADShowVideo", "callMsg", 1.0f},
+                          Case{R"({"videoOutcome": "fail", "videoSeconds": 2.5})", "ADShowVideo", "callFail", 2.5f}}) {
+        SCOPED_TRACE(c.settings);
+        engine::DesktopHost host(Write("host.json", c.settings));
+        host.Call(c.method, "Coins");
+        host.Tick(c.seconds * 0.9f, inbox);
+        EXPECT_TRUE(inbox.Empty());
+        EXPECT_TRUE(host.VideoShowing());
+        host.Tick(c.seconds * 0.2f, inbox);
+        auto answers = inbox.TakeAll();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].name, c.answer);
+        EXPECT_FALSE(answers[0].payload.empty());  // an empty success payload would not count
+        EXPECT_FALSE(host.VideoShowing());
+        host.Tick(10.0f, inbox);
+        EXPECT_TRUE(inbox.Empty());
+    }
+}
+
+TEST_F(DesktopHostTest, OtherAnswersDoNotWaitForAPlayingVideo) {
+    engine::DesktopHost host(dir / "none.json");
+    host.Call("TestADShowVideo", "Coins");
+    host.Call("onChannelInfo", "");
+    host.Tick(0.1f, inbox);
+    auto answers = inbox.TakeAll();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].name, "callChannel");
+
+    host.SkipVideo();
+    host.Tick(0.0f, inbox);
+    auto skipped = inbox.TakeAll();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].name, "callFail");
+}
+
+TEST_F(DesktopHostTest, QuitAndUnansweredCallsAreTakenAndLogged) {
+    engine::LogCapture log;
+    engine::DesktopHost host(dir / "none.json");
+    host.Call("ADShowAlert", "金币不足");
+    host.Call("reportAdShow", "ad-7");
+    host.Call("NoSuchHostMethod", "x");
+    EXPECT_FALSE(host.QuitRequested());
+    host.Call("ADShowQuit", "");
+    host.Tick(1.0f, inbox);
+
+    EXPECT_TRUE(host.QuitRequested());
+    EXPECT_TRUE(inbox.Empty());
+    EXPECT_TRUE(log.Contains("host: ADShowAlert 金币不足"));
+    EXPECT_TRUE(log.Contains("host: reportAdShow ad-7"));
+    EXPECT_TRUE(log.Contains("host: NoSuchHostMethod x"));
+}
+
+}  // namespace

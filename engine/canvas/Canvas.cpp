@@ -1,0 +1,82 @@
+#include "engine/canvas/Canvas.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/canvas/CanvasScaler.h"
+#include "engine/canvas/PointerSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+
+SIREN_COMPONENT(Canvas, NoBase) {
+    t.Field("renderMode", &Canvas::renderMode);
+    t.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+Canvas::~Canvas() = default;
+
+// A canvas on screen means pointers must reach it.
+void Canvas::Awake() { engine().Service<PointerSystem>(); }
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+float Canvas::scaleFactor() const {
+    auto* scaler = GetComponent<CanvasScaler>();
+    return scaler && scaler->enabled() ? scaler->scaleFactor() : 1.0f;
+}
+
+void Canvas::FitToScreen() {
+    if (renderMode == CanvasRenderMode::WorldSpace || !isRootCanvas()) return;
+    RectTransform* rt = gameObject()->rectTransform();
+    if (!rt) return;
+    Vec2 screen = engine().Service<Screen>().size();
+    float scale = scaleFactor();
+    rt->anchorMax = rt->anchorMin;
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = screen / scale;
+    rt->SetRotation({});
+    Vec3 parentScale = rt->parent() ? rt->parent()->lossyScale() : Vec3::One();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    rt->SetLocalScale({div(scale, parentScale.x), div(scale, parentScale.y), div(scale, parentScale.z)});
+    rt->SetPosition({screen.x / 2, screen.y / 2, 0});
+}
+
+std::vector<Canvas*> RootCanvasesInDrawOrder(Engine& engine) {
+    std::vector<Canvas*> found;
+    std::function<void(GameObject*)> visit = [&](GameObject* object) {
+        if (object->IsDestroying() || !object->activeSelf()) return;
+        auto canvases = object->GetComponents<Canvas>();
+        if (!canvases.empty()) {
+            // A switched-off canvas hides everything below it, nested canvases included.
+            if (std::all_of(canvases.begin(), canvases.end(), [](Canvas* c) { return c->enabled(); }))
+                found.push_back(canvases.front());
+            return;
+        }
+        for (auto* child : object->transform()->children()) visit(child->gameObject());
+    };
+    for (auto* root : engine.roots()) visit(root);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return found;
+}
+
+void FitCanvases(Engine& engine) {
+    for (auto* canvas : RootCanvasesInDrawOrder(engine)) canvas->FitToScreen();
+}
+
+}  // namespace engine

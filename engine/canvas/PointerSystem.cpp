@@ -1,0 +1,252 @@
+#include "engine/canvas/PointerSystem.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasGroup.h"
+#include "engine/canvas/Graphic.h"
+#include "engine/canvas/RectMask2D.h"
+#include "engine/canvas/Sprite.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Resources.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+
+bool Live(const GameObject* object) { return object && !object->IsDestroying() && object->activeInHierarchy(); }
+
+template <class H>
+std::vector<H*> HandlersOn(GameObject* object) {
+    std::vector<H*> out;
+    if (!Live(object)) return out;
+    for (auto& c : object->components())
+        if (!c->IsDestroying() && c->isActiveAndEnabled())
+            if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+    return out;
+}
+
+// The object itself or its nearest ancestor with a handler of that kind.
+template <class H>
+GameObject* HandlerFor(GameObject* object) {
+    for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
+        if (!HandlersOn<H>(t->gameObject()).empty()) return t->gameObject();
+    return nullptr;
+}
+
+template <class H, class Call>
+void Execute(GameObject* object, const char* event, Call call) {
+    for (H* handler : HandlersOn<H>(object)) {
+        auto* component = dynamic_cast<Component*>(handler);
+        // An earlier handler of the same event may have switched this one off.
+        if (!component || !component->isActiveAndEnabled()) continue;
+        Guarded([&] { return component->TypeName() + "." + event + " on " + object->Path(); }, [&] { call(handler); });
+    }
+}
+
+bool HasDisabledCanvas(const GameObject* object) {
+    for (auto* c : object->GetComponents<Canvas>())
+        if (!c->enabled()) return true;
+    return false;
+}
+
+void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastResult>& out) {
+    if (object->IsDestroying() || !object->activeSelf() || HasDisabledCanvas(object)) return;
+    for (auto* g : object->GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+    }
+    if (auto* mask = object->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        RectTransform* rt = object->rectTransform();
+        if (rt) {
+            Vec3 local = rt->InverseTransformPoint({point.x, point.y, 0});
+            if (!rt->rect().Contains({local.x, local.y})) return;
+        }
+    }
+    if (blocks) {
+        for (auto* graphic : object->GetComponents<Graphic>()) {
+            if (!graphic->enabled() || !graphic->raycastTarget || !graphic->ContainsScreenPoint(point)) continue;
+            out.push_back({object, graphic});
+            break;
+        }
+    }
+    for (auto* child : object->transform()->children()) Collect(child->gameObject(), point, blocks, out);
+}
+
+}  // namespace
+
+PointerSystem::PointerSystem(Engine& engine) : engine_(engine) {
+    // The input service applies the frame's events in the same phase; asking for it first puts
+    // its step before ours.
+    engine_.Service<Input>();
+    RegisterSpriteLoader(engine_.resources());
+    inputSystem_ = engine_.AddSystem(FramePhase::Input, [this] { ProcessFrame(); });
+    layoutSystem_ = engine_.AddSystem(FramePhase::LateUpdate, [this] { FitCanvases(engine_); });
+}
+
+PointerSystem::~PointerSystem() {
+    engine_.RemoveSystem(inputSystem_);
+    engine_.RemoveSystem(layoutSystem_);
+}
+
+std::vector<RaycastResult> PointerSystem::RaycastAll(Vec2 screenPoint) const {
+    std::vector<RaycastResult> hits;
+    for (Canvas* canvas : RootCanvasesInDrawOrder(engine_)) {
+        if (canvas->renderMode == CanvasRenderMode::WorldSpace) continue;
+        Transform* parent = canvas->transform()->parent();
+        bool blocks = !parent || GroupsBlockRaycasts(parent->gameObject());
+        Collect(canvas->gameObject(), screenPoint, blocks, hits);
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+GameObject* PointerSystem::TopmostAt(Vec2 screenPoint) const {
+    auto hits = RaycastAll(screenPoint);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+bool PointerSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && TopmostAt(it->second.position) != nullptr;
+}
+
+void PointerSystem::ProcessFrame() {
+    FitCanvases(engine_);
+    auto& input = engine_.Service<Input>();
+    // A handler may queue more input; that belongs to the next frame, so walk a copy.
+    auto events = input.pointerEvents();
+    for (auto& event : events) Dispatch(event);
+}
+
+PointerEventData PointerSystem::MakeEventData(int pointerId, const PointerState& state, Vec2 delta,
+                                              GameObject* current) const {
+    PointerEventData data;
+    data.pointerId = pointerId;
+    data.position = state.position;
+    data.delta = delta;
+    data.pressPosition = state.pressPosition;
+    data.pointerCurrentRaycast = current;
+    data.pointerEnter = state.hovered.empty() ? nullptr : state.hovered.front().Get();
+    data.pointerPress = state.press.Get();
+    data.rawPointerPress = state.rawPress.Get();
+    data.dragging = state.dragging;
+    return data;
+}
+
+void PointerSystem::UpdateHover(int pointerId, PointerState& state, GameObject* target) {
+    std::vector<GameObject*> chain;
+    for (Transform* t = target ? target->transform() : nullptr; t; t = t->parent()) chain.push_back(t->gameObject());
+    std::vector<GameObject*> old;
+    for (auto& ref : state.hovered)
+        if (auto* g = ref.Get()) old.push_back(g);
+    auto contains = [](const std::vector<GameObject*>& v, GameObject* g) { return std::find(v.begin(), v.end(), g) != v.end(); };
+
+    state.hovered.assign(chain.begin(), chain.end());
+    PointerEventData data = MakeEventData(pointerId, state, {}, target);
+    for (GameObject* g : old)
+        if (!contains(chain, g))
+            Execute<IPointerExitHandler>(g, "OnPointerExit", [&](IPointerExitHandler* h) { h->OnPointerExit(data); });
+    for (GameObject* g : chain)
+        if (!contains(old, g))
+            Execute<IPointerEnterHandler>(g, "OnPointerEnter", [&](IPointerEnterHandler* h) { h->OnPointerEnter(data); });
+}
+
+void PointerSystem::Dispatch(const PointerEvent& event) {
+    const int id = event.pointerId;
+    const bool isMouse = id == kMousePointerId;
+    bool known = pointers_.contains(id);
+    PointerState& state = pointers_[id];
+    Vec2 delta = known ? event.position - state.position : Vec2{};
+    state.position = event.position;
+    GameObject* hit = TopmostAt(event.position);
+
+    auto release = [&](GameObject* over, bool mayClick) {
+        GameObject* press = state.press.Get();
+        PointerEventData data = MakeEventData(id, state, delta, over);
+        if (press) Execute<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler* h) { h->OnPointerUp(data); });
+        if (mayClick && press && state.eligibleForClick && HandlerFor<IPointerClickHandler>(over) == press)
+            Execute<IPointerClickHandler>(press, "OnPointerClick",
+                                          [&](IPointerClickHandler* h) { h->OnPointerClick(data); });
+        state.down = state.dragging = state.eligibleForClick = false;
+        state.press.Reset();
+        state.rawPress.Reset();
+        state.drag.Reset();
+    };
+
+    switch (event.type) {
+        case PointerEventType::Move: {
+            // A finger that is not on the glass is over nothing.
+            if (!isMouse && !state.down) {
+                pointers_.erase(id);
+                return;
+            }
+            UpdateHover(id, state, hit);
+            if (!state.down) return;
+            if (!state.dragging && (state.position - state.pressPosition).Length() >= dragThreshold) {
+                state.dragging = true;
+                state.eligibleForClick = false;
+            }
+            if (state.dragging) {
+                PointerEventData data = MakeEventData(id, state, delta, hit);
+                if (auto* drag = state.drag.Get())
+                    Execute<IDragHandler>(drag, "OnDrag", [&](IDragHandler* h) { h->OnDrag(data); });
+            }
+            return;
+        }
+        case PointerEventType::Down: {
+            // A down without the up of the previous one (a lost event): let go of the old press
+            // first so no button stays held.
+            if (state.down) release(hit, false);
+            UpdateHover(id, state, hit);
+            state.down = true;
+            state.dragging = false;
+            state.eligibleForClick = true;
+            state.pressPosition = event.position;
+            state.rawPress = hit;
+            GameObject* target = HandlerFor<IPointerDownHandler>(hit);
+            state.press = target ? target : HandlerFor<IPointerClickHandler>(hit);
+            state.drag = HandlerFor<IDragHandler>(hit);
+            if (target) {
+                PointerEventData data = MakeEventData(id, state, delta, hit);
+                Execute<IPointerDownHandler>(target, "OnPointerDown",
+                                             [&](IPointerDownHandler* h) { h->OnPointerDown(data); });
+            }
+            return;
+        }
+        case PointerEventType::Up: {
+            if (!state.down) {
+                if (!isMouse) pointers_.erase(id);
+                return;
+            }
+            UpdateHover(id, state, hit);
+            release(hit, true);
+            // A lifted finger leaves whatever it was over; the mouse stays where it is.
+            if (!isMouse) {
+                UpdateHover(id, state, nullptr);
+                pointers_.erase(id);
+            }
+            return;
+        }
+    }
+}
+
+Vec2 ScreenCenterOf(RectTransform* rect) {
+    if (!rect) return {};
+    if (auto* canvas = rect->gameObject()->GetComponentInParent<Canvas>()) canvas->rootCanvas()->FitToScreen();
+    Vec3 corners[4];
+    rect->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+GameObject* TopmostAt(Vec2 screenPoint) {
+    auto& engine = Engine::Current();
+    FitCanvases(engine);
+    return engine.Service<PointerSystem>().TopmostAt(screenPoint);
+}
+
+}  // namespace engine

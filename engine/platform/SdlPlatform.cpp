@@ -1,0 +1,135 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+
+namespace engine {
+
+const char* KeyName(int key) {
+    static const std::string letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                          "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    static const std::string digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    static const std::string functions[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    if (key >= SDLK_a && key <= SDLK_z) return letters[key - SDLK_a].c_str();
+    if (key >= SDLK_0 && key <= SDLK_9) return digits[key - SDLK_0].c_str();
+    if (key >= SDLK_F1 && key <= SDLK_F12) return functions[key - SDLK_F1].c_str();
+    switch (key) {
+        case SDLK_LEFT: return "LeftArrow";
+        case SDLK_RIGHT: return "RightArrow";
+        case SDLK_UP: return "UpArrow";
+        case SDLK_DOWN: return "DownArrow";
+        case SDLK_SPACE: return "Space";
+        case SDLK_RETURN: return "Return";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_AC_BACK: return "Escape";  // the phone's back button reads as Escape
+        case SDLK_TAB: return "Tab";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_LSHIFT: return "LeftShift";
+        case SDLK_RSHIFT: return "RightShift";
+        case SDLK_LCTRL: return "LeftControl";
+        case SDLK_RCTRL: return "RightControl";
+        case SDLK_LALT: return "LeftAlt";
+        case SDLK_RALT: return "RightAlt";
+        default: return "";
+    }
+}
+
+SdlPlatform::SdlPlatform(Engine& engine, Window& window) : engine_(engine), window_(window) { UpdateScreen(); }
+
+SdlPlatform::~SdlPlatform() = default;
+
+void SdlPlatform::UpdateScreen() {
+    int w = window_.drawableWidth(), h = window_.drawableHeight();
+    // A minimised window reports nothing; the game keeps the last real size.
+    if (w > 0 && h > 0) engine_.Service<Screen>().Set(w, h);
+}
+
+int SdlPlatform::FingerSlot(long long fingerId, bool allocate) {
+    if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    int slot = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [slot](auto& entry) { return entry.second == slot; })) ++slot;
+    fingers_[fingerId] = slot;
+    return slot;
+}
+
+bool SdlPlatform::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(&event);
+    return !quit_;
+}
+
+void SdlPlatform::Handle(const void* raw) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    auto& input = engine_.Service<Input>();
+    auto& screen = engine_.Service<Screen>();
+    // Window points to framebuffer pixels, origin lower-left.
+    auto mouse = [&](int x, int y) {
+        int ww = 0, wh = 0;
+        SDL_Window* window = SDL_GetWindowFromID(window_.id());
+        if (window) SDL_GetWindowSize(window, &ww, &wh);
+        float sx = ww > 0 ? static_cast<float>(screen.width()) / ww : 1, sy = wh > 0 ? static_cast<float>(screen.height()) / wh : 1;
+        return Vec2{x * sx, screen.height() - y * sy};
+    };
+    auto finger = [&](const SDL_TouchFingerEvent& f) {
+        return Vec2{f.x * screen.width(), (1 - f.y) * screen.height()};
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateScreen();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches also arrive as touch events; the copies SDL makes for the mouse would
+            // press twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                input.QueuePointerDown(kMousePointerId, mouse(event.button.x, event.button.y));
+            else
+                input.QueuePointerUp(kMousePointerId, mouse(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.QueuePointerMove(kMousePointerId, mouse(event.motion.x, event.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+            input.QueuePointerDown(FingerSlot(event.tfinger.fingerId, true), finger(event.tfinger));
+            break;
+        case SDL_FINGERMOTION:
+            if (int slot = FingerSlot(event.tfinger.fingerId, false); slot >= 0)
+                input.QueuePointerMove(slot, finger(event.tfinger));
+            break;
+        case SDL_FINGERUP:
+            if (int slot = FingerSlot(event.tfinger.fingerId, false); slot >= 0) {
+                input.QueuePointerUp(slot, finger(event.tfinger));
+                fingers_.erase(event.tfinger.fingerId);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;
+            const char* name = KeyName(event.key.keysym.sym);
+            if (!*name) break;
+            if (event.type == SDL_KEYDOWN)
+                input.QueueKeyDown(name);
+            else
+                input.QueueKeyUp(name);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlRenderer.h"
+
+namespace engine {
+
+struct Window::Handles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Handles() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+struct ContextKind {
+    int profile, major, minor;
+    bool gles;
+};
+
+bool TryOpen(Window::Handles& h, const WindowOptions& options, const ContextKind& kind) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    if (!h.window) return false;
+    h.context = SDL_GL_CreateContext(h.window);
+    if (h.context) return true;
+    // Some drivers only fail at context creation; the next kind needs a fresh window.
+    SDL_DestroyWindow(h.window);
+    h.window = nullptr;
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+    std::unique_ptr<Window> window(new Window());
+    window->handles_ = std::make_unique<Handles>();
+    const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    bool opened = false;
+    for (const auto& kind : kinds) {
+        if (TryOpen(*window->handles_, options, kind)) {
+            window->gles_ = kind.gles;
+            opened = true;
+            break;
+        }
+    }
+    if (!opened) throw std::runtime_error(std::string("no GL 3.3 or GLES 3.0 context: ") + SDL_GetError());
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+        Log::Info("window: vsync not available");
+    Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return window;
+}
+
+Window::~Window() = default;
+
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+    return h;
+}
+
+unsigned Window::id() const { return SDL_GetWindowID(handles_->window); }
+
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(handles_->window, handles_->context); }
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(handles_->window); }
+
+bool Window::Screenshot(const std::filesystem::path& path) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return WritePng(ReadFramebuffer(drawableWidth(), drawableHeight()), path);
+}
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+#include "engine/render/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0, n = text.size();
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    while (i < n) {
+        unsigned char c = byte(i);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        size_t k = 1;
+        for (; k <= static_cast<size_t>(extra); ++k) {
+            if (i + k >= n || (byte(i + k) & 0xC0) != 0x80) break;
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        if (k <= static_cast<size_t>(extra)) {  // truncated: resume at the byte that broke it
+            out.push_back(0xFFFD);
+            i += k;
+            continue;
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        bool bad = cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+        out.push_back(bad ? 0xFFFD : cp);
+        i += k;
+    }
+    return out;
+}
+
+namespace {
+
+void AddIfPresent(std::vector<FontSource>& out, const std::filesystem::path& file, int face) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) out.push_back({file, face});
+}
+
+// Any font with Chinese glyphs, for systems without the Noto collection at its Debian path.
+std::optional<FontSource> AskFontconfigForCjk() {
+    FILE* pipe = popen("fc-list -f '%{file}|%{index}\\n' :lang=zh-cn 2>/dev/null", "r");
+    if (!pipe) return std::nullopt;
+    std::optional<FontSource> found;
+    char line[4096];
+    while (!found && fgets(line, sizeof line, pipe)) {
+        std::string entry(line);
+        while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
+        auto bar = entry.rfind('|');
+        if (bar == std::string::npos) continue;
+        std::filesystem::path file = entry.substr(0, bar);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        found = FontSource{file, std::atoi(entry.c_str() + bar + 1)};
+    }
+    pclose(pipe);
+    return found;
+}
+
+bool IsCjk(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xD800 && c <= 0xF8FF); }
+
+}  // namespace
+
+std::vector<FontSource> DefaultFontSources() {
+    std::vector<FontSource> out;
+#ifdef SIREN_GENERATED_ASSETS_DIR
+    AddIfPresent(out, std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Fonts" / "Siren.ttf", 0);
+#endif
+#ifdef SIREN_ASSETS_DIR
+    AddIfPresent(out, std::filesystem::path(SIREN_ASSETS_DIR) / "Fonts" / "Siren.ttf", 0);
+#endif
+    size_t before = out.size();
+    AddIfPresent(out, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2);
+    if (out.size() == before)
+        if (auto cjk = AskFontconfigForCjk()) out.push_back(*cjk);
+    return out;
+}
+
+// ---- atlas -----------------------------------------------------------------------------------
+
+std::optional<GlyphAtlas::Slot> GlyphAtlas::Add(int width, int height, const std::uint8_t* topDown, int stride) {
+    if (width <= 0 || height <= 0 || width + 2 > kSize || height + 2 > kSize) return std::nullopt;
+    if (shelfX_ + width + 1 > kSize) {
+        shelfY_ += shelfHeight_ + 1;
+        shelfX_ = 1;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + height + 1 > kSize) return std::nullopt;
+    Slot slot{shelfX_, shelfY_, width, height};
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* src = topDown + static_cast<size_t>(height - 1 - row) * stride;
+        std::copy(src, src + width, pixels_.begin() + static_cast<size_t>(slot.y + row) * kSize + slot.x);
+    }
+    shelfX_ += width + 1;
+    shelfHeight_ = std::max(shelfHeight_, height);
+    dirtyBegin_ = std::min(dirtyBegin_, slot.y);
+    dirtyEnd_ = std::max(dirtyEnd_, slot.y + height);
+    return slot;
+}
+
+void GlyphAtlas::Clear() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    shelfX_ = shelfY_ = 1;
+    shelfHeight_ = 0;
+    ++generation_;
+    dirtyBegin_ = 0;
+    dirtyEnd_ = kSize;
+}
+
+// ---- font ------------------------------------------------------------------------------------
+
+struct Font::Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    float Scale(float pixels) const { return stbtt_ScaleForMappingEmToPixels(&info, pixels); }
+};
+
+Font::Font() = default;
+// An explicit list, even an empty one, replaces the defaults.
+Font::Font(std::vector<FontSource> sources) : sources_(std::move(sources)) { Open(); }
+Font::~Font() = default;
+
+void Font::Open() {
+    if (opened_) return;
+    opened_ = true;
+    for (auto& source : sources_) {
+        std::ifstream in(source.file, std::ios::binary);
+        auto face = std::make_unique<Face>();
+        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), source.faceIndex);
+        if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+            Log::Warning("font " + source.file.string() + " (face " + std::to_string(source.faceIndex) +
+                         ") could not be read");
+            continue;
+        }
+        stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+        faces_.push_back(std::move(face));
+    }
+    if (faces_.empty()) Log::Warning("no font found: texts are drawn as boxes");
+}
+
+int Font::faceCount() {
+    if (!opened_) {
+        sources_ = DefaultFontSources();
+        Open();
+    }
+    return static_cast<int>(faces_.size());
+}
+
+int Font::FaceFor(char32_t codepoint) {
+    faceCount();
+    if (auto it = faceOf_.find(codepoint); it != faceOf_.end()) return it->second;
+    int found = -1;
+    for (size_t i = 0; i < faces_.size() && found < 0; ++i)
+        if (stbtt_FindGlyphIndex(&faces_[i]->info, static_cast<int>(codepoint)) != 0) found = static_cast<int>(i);
+    faceOf_.emplace(codepoint, found);
+    return found;
+}
+
+float Font::LineHeight(float pixelSize) {
+    if (faceCount() == 0) return pixelSize * 1.2f;
+    auto& f = *faces_.front();
+    return (f.ascent - f.descent + f.lineGap) * f.Scale(pixelSize);
+}
+
+namespace {
+// Glyphs above this size are drawn from a bitmap of this size, scaled: a title at full screen
+// must not fill the atlas with one letter.
+constexpr int kMaxRasterPixels = 128;
+}  // namespace
+
+const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels) {
+    GlyphKey key{face, glyph, pixels};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<std::uint8_t> bitmap;
+    if (face >= 0) {
+        auto& info = faces_[face]->info;
+        float scale = faces_[face]->Scale(static_cast<float>(pixels));
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        bitmap.resize(static_cast<size_t>(std::max(0, x1 - x0)) * std::max(0, y1 - y0));
+        if (!bitmap.empty()) stbtt_MakeGlyphBitmap(&info, bitmap.data(), x1 - x0, y1 - y0, x1 - x0, scale, scale, glyph);
+    } else {
+        // The hollow box for characters no font has.
+        int w = std::max(3, static_cast<int>(pixels * 0.44f)), h = std::max(4, static_cast<int>(pixels * 0.7f));
+        int line = std::max(1, pixels / 14);
+        x0 = static_cast<int>(pixels * 0.08f), x1 = x0 + w, y0 = -h, y1 = 0;
+        bitmap.assign(static_cast<size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x < line || y < line || x >= w - line || y >= h - line) bitmap[static_cast<size_t>(y) * w + x] = 255;
+    }
+    CachedGlyph cached{{}, {static_cast<float>(x0), static_cast<float>(-y1)}};
+    int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        auto slot = atlas_.Add(w, h, bitmap.data(), w);
+        if (!slot) {
+            atlas_.Clear();
+            glyphs_.clear();
+            slot = atlas_.Add(w, h, bitmap.data(), w);
+            if (!slot) return nullptr;
+        }
+        cached.uv = {static_cast<float>(slot->x), static_cast<float>(slot->y), static_cast<float>(w), static_cast<float>(h)};
+    }
+    return &glyphs_.emplace(key, cached).first->second;
+}
+
+TextLayout Font::Layout(std::string_view utf8, Vec2 box, const TextStyle& style, bool rasterise) {
+    faceCount();
+    auto text = DecodeUtf8(utf8);
+    int generation = atlas_.generation();
+    TextLayout layout = LayoutOnce(text, box, style, rasterise);
+    // The atlas filled up half way: the glyphs placed before that point at cleared pixels.
+    if (rasterise && atlas_.generation() != generation) layout = LayoutOnce(text, box, style, rasterise);
+    return layout;
+}
+
+Vec2 Font::Measure(std::string_view utf8, float pixelSize, float maxWidth, float lineSpacing) {
+    TextStyle style{pixelSize, TextAnchor::UpperLeft, lineSpacing, maxWidth > 0};
+    return Layout(utf8, {std::max(maxWidth, 0.0f), 0}, style, false).size;
+}
+
+TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise) {
+    struct Item {
+        char32_t cp;
+        int face;
+        int glyph;
+        float advance;
+        bool space, newline, cjk;
+    };
+    float px = std::max(style.pixelSize, 0.0f);
+    std::vector<Item> items;
+    items.reserve(text.size());
+    for (char32_t cp : text) {
+        if (cp == '\t') cp = ' ';
+        if (cp == '\r' || (cp < 0x20 && cp != '\n')) continue;
+        Item item{cp, -1, 0, 0, cp == ' ', cp == '\n', IsCjk(cp)};
+        if (!item.newline) {
+            item.face = FaceFor(cp);
+            if (item.face >= 0) {
+                auto& f = *faces_[item.face];
+                item.glyph = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
+                int advance = 0, bearing = 0;
+                stbtt_GetGlyphHMetrics(&f.info, item.glyph, &advance, &bearing);
+                item.advance = advance * f.Scale(px);
+                if (!items.empty() && items.back().face == item.face)
+                    items.back().advance += stbtt_GetGlyphKernAdvance(&f.info, items.back().glyph, item.glyph) * f.Scale(px);
+            } else {
+                item.advance = px * 0.6f;
+            }
+        }
+        items.push_back(item);
+    }
+
+    // Greedy line breaking: at spaces, around CJK characters, or anywhere when one word is wider
+    // than the box.
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    std::vector<Line> lines;
+    bool wrap = style.wrap && box.x > 0;
+    auto widthOf = [&](size_t b, size_t e) {
+        while (e > b && items[e - 1].space) --e;
+        float w = 0;
+        for (size_t k = b; k < e; ++k) w += items[k].advance;
+        return w;
+    };
+    size_t start = 0;
+    constexpr size_t kNoBreak = static_cast<size_t>(-1);
+    size_t breakAt = kNoBreak;
+    float pen = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.newline) {
+            lines.push_back({start, i, widthOf(start, i)});
+            start = i + 1, pen = 0, breakAt = kNoBreak;
+            continue;
+        }
+        if (item.cjk && i > start) breakAt = i;
+        if (wrap && !item.space && i > start && pen + item.advance > box.x) {
+            size_t next = breakAt != kNoBreak && breakAt > start ? breakAt : i;
+            lines.push_back({start, next, widthOf(start, next)});
+            start = next;
+            while (start < i && items[start].space) ++start;
+            breakAt = kNoBreak;
+            pen = 0;
+            for (size_t k = start; k < i; ++k) pen += items[k].advance;
+        }
+        pen += item.advance;
+        if (item.space || item.cjk) breakAt = i + 1;
+    }
+    lines.push_back({start, items.size(), widthOf(start, items.size())});
+
+    TextLayout layout;
+    layout.lineCount = static_cast<int>(lines.size());
+    float lineHeight = LineHeight(px) * style.lineSpacing;
+    float ascent = px * 0.9f, glyphHeight = px * 1.2f;
+    if (!faces_.empty()) {
+        auto& f = *faces_.front();
+        ascent = f.ascent * f.Scale(px);
+        glyphHeight = (f.ascent - f.descent) * f.Scale(px);
+    }
+    float total = lineHeight * static_cast<float>(lines.size());
+    for (auto& line : lines) layout.size.x = std::max(layout.size.x, line.width);
+    layout.size.y = total;
+
+    int row = static_cast<int>(style.alignment) / 3, column = static_cast<int>(style.alignment) % 3;
+    float blockTop = row == 0 ? box.y : row == 1 ? (box.y + total) / 2 : total;
+    int rasterPx = std::clamp(static_cast<int>(std::lround(px)), 1, kMaxRasterPixels);
+    float k = px / static_cast<float>(rasterPx);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
+        float x = column == 0 ? 0 : column == 1 ? (box.x - line.width) / 2 : box.x - line.width;
+        float baseline = blockTop - static_cast<float>(l) * lineHeight - (lineHeight - glyphHeight) / 2 - ascent;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const Item& item = items[i];
+            if (!item.space && px > 0) {
+                PlacedGlyph placed{item.cp, {}, {}, item.face < 0};
+                const CachedGlyph* g = nullptr;
+                if (rasterise) {
+                    g = Rasterise(item.face, item.glyph, rasterPx);
+                } else {
+                    // Measuring only: the box without the bitmap.
+                    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                    if (item.face >= 0) {
+                        float s = faces_[item.face]->Scale(static_cast<float>(rasterPx));
+                        stbtt_GetGlyphBitmapBox(&faces_[item.face]->info, item.glyph, s, s, &x0, &y0, &x1, &y1);
+                    } else {
+                        x0 = static_cast<int>(rasterPx * 0.08f), x1 = x0 + std::max(3, static_cast<int>(rasterPx * 0.44f));
+                        y0 = -std::max(4, static_cast<int>(rasterPx * 0.7f));
+                    }
+                    static thread_local CachedGlyph measured;
+                    measured = {{0, 0, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)},
+                                {static_cast<float>(x0), static_cast<float>(-y1)}};
+                    g = &measured;
+                }
+                if (g) {
+                    placed.quad = {x + g->offset.x * k, baseline + g->offset.y * k, g->uv.width * k, g->uv.height * k};
+                    if (rasterise) placed.uv = g->uv;
+                    if (placed.quad.width > 0 && placed.quad.height > 0) layout.glyphs.push_back(placed);
+                }
+            }
+            x += item.advance;
+        }
+    }
+    layout.atlasGeneration = atlas_.generation();
+    return layout;
+}
+
+}  // namespace engine

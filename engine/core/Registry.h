@@ -227,12 +227,10 @@ public:
             static_cast<C*>(c)->*member = FieldCodec<V>::Read(j, ctx);
         };
         f.toText = [member](const Component* c) { return FieldCodec<V>::Text(static_cast<const C*>(c)->*member); };
-        f.size = [member](const Component* c) -> int {
-            if constexpr (requires(V v) { v.size(); } && !std::is_same_v<V, std::string>)
-                return static_cast<int>((static_cast<const C*>(c)->*member).size());
-            else
-                return -1;
-        };
+        if constexpr (requires(V v) { v.size(); } && !std::is_same_v<V, std::string>)
+            f.size = [member](const Component* c) -> int { return static_cast<int>((static_cast<const C*>(c)->*member).size()); };
+        else
+            f.size = [](const Component*) -> int { return -1; };
         f.element = [member](const Component* c, int index) -> Object* {
             const V& v = static_cast<const C*>(c)->*member;
             if constexpr (IsRef<V>::value) {

@@ -11,7 +11,10 @@ namespace engine {
 
 Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
-void Resources::Mount(std::filesystem::path directory) { mounts_.push_back(std::move(directory)); }
+void Resources::Mount(std::filesystem::path directory) {
+    mounts_.push_back(std::move(directory));
+    ClearCache();  // a pack may replace what was loaded before it
+}
 
 void Resources::Unmount(const std::filesystem::path& directory) {
     std::erase(mounts_, directory);

@@ -92,8 +92,8 @@ void SceneManager::LoadNow(const std::string& name) {
         if (auto scene = engine_.resources().LoadTemplate("Scenes/" + name)) InstantiateScene(*scene);
     });
     auto listeners = listeners_;
-    for (auto& [handle, listener] : listeners)
-        Guarded([&] { return "scene-loaded listener for " + name; }, [&] { listener(active_); });
+    for (auto& entry : listeners)
+        Guarded([&] { return "scene-loaded listener for " + name; }, [&] { entry.second(active_); });
 }
 
 }  // namespace engine

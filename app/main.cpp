@@ -1,0 +1,136 @@
+// The siren executable. For now every run is headless: with --scenario it plays a scenario script
+// and exits with its verdict; without, it boots the game against the desktop host and runs until
+// the host is asked to quit or ten minutes have passed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "app/GameProbe.h"
+#include "app/Options.h"
+#include "engine/audio/AudioService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/host/DesktopHost.h"
+#include "game/Boot.h"
+#include "game/host/HostBridge.h"
+#include "game/host/HostDelivery.h"
+#include "game/runner/ScenarioRunner.h"
+#include "game/runner/ScenarioScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "siren-scenario-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+int RunScenario(const app::Options& options) {
+    std::ifstream file(*options.scenario);
+    if (!file) {
+        std::cerr << "siren: cannot read the scenario " << *options.scenario << "\n";
+        return 2;
+    }
+    game::ScenarioScript script = game::ScenarioScript::Parse(file);
+
+    // Declared before the engine: the store's file goes only after the engine has closed it.
+    std::optional<TemporaryFolder> folder;
+    fs::path prefsPath;
+    if (options.prefs) {
+        prefsPath = *options.prefs;
+    } else {
+        folder.emplace();
+        prefsPath = folder->path() / "prefs.sqlite";
+    }
+    // The runner prints every log line itself when verbose; the console would repeat them.
+    if (options.verbose) engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
+
+    game::ScenarioResult result;
+    {
+        engine::Engine engine;
+        engine.SetPreferences(std::make_unique<engine::Preferences>(prefsPath));
+        game::ScenarioOptions runnerOptions;
+        runnerOptions.verbose = options.verbose;
+        runnerOptions.probes = app::GameProbes();
+        game::ScenarioRunner runner(engine, std::cout, std::move(runnerOptions));
+        result = runner.Run(script);
+    }
+    return result.failed == 0 ? 0 : 1;
+}
+
+int RunHeadless(const app::Options& options) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr auto kLongest = std::chrono::minutes(10);
+
+    engine::DesktopHost host{fs::path{}};  // before the engine: objects may call it while they go
+    engine::Engine engine;
+    if (options.prefs) engine.SetPreferences(std::make_unique<engine::Preferences>(*options.prefs));
+    engine.developerMode = options.dev;
+    engine.Service<engine::AudioService>().UseNull();
+
+    engine.Service<game::HostBridge>().activity = &host;
+    auto& delivery = engine.Service<game::HostDelivery>();
+    delivery.beforeDelivery = [&](std::uint64_t) { host.Tick(engine.time().unscaledDeltaTime, delivery.inbox()); };
+
+    try {
+        game::Boot(engine);
+    } catch (const std::exception& e) {
+        std::cerr << "siren: " << e.what() << "\n";
+        return 1;
+    }
+    auto begin = std::chrono::steady_clock::now();
+    auto next = begin;
+    while (!host.QuitRequested() && std::chrono::steady_clock::now() - begin < kLongest) {
+        engine.Tick(kFrame);
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::cerr << "siren: " << e.what() << "\n" << app::kUsage << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::kUsage << "\n";
+        return 0;
+    }
+    if (!options.headless) std::cerr << "siren: the windowed front end is not built yet; running headless\n";
+    try {
+        if (options.scenario) return RunScenario(options);
+        return RunHeadless(options);
+    } catch (const std::exception& e) {
+        std::cerr << "siren: " << e.what() << "\n";
+        return 2;
+    }
+}

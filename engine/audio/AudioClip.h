@@ -1,0 +1,60 @@
+#pragma once
+// Sound clips, loaded once by resource path ("Sounds/Button" -> Sounds/Button.wav or .ogg under the
+// asset folders, then under the build's generated sounds). Decoded to 16-bit PCM so every backend,
+// the silent one included, knows a clip's exact length.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+struct AudioClip {
+    std::string path;  // resource path, as asked for
+    int channels = 1;
+    int sampleRate = 22050;
+    std::vector<std::int16_t> samples;  // interleaved PCM frames
+    // The file as it was read: a backend that decodes for itself (resampling to the device) starts
+    // from these bytes rather than from our PCM.
+    std::vector<std::uint8_t> encoded;
+
+    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0; }
+};
+
+// Clips come from content and mods alike, so sizes are checked before memory is asked for.
+inline constexpr std::size_t kMaxClipBytes = 64u * 1024u * 1024u;
+
+// 16-bit (or 8-bit) PCM RIFF/WAVE; nullopt for anything else or anything damaged.
+std::optional<AudioClip> DecodeWav(std::span<const std::uint8_t> data);
+// Ogg Vorbis; nullopt when it does not decode.
+std::optional<AudioClip> DecodeOgg(std::span<const std::uint8_t> data);
+
+// Makes `resources` able to load AudioClip (done by the audio service when it starts).
+void RegisterClipLoader(Resources& resources);
+// The clip at a resource path, or nullptr with one log line when there is none.
+std::shared_ptr<AudioClip> LoadClip(Resources& resources, std::string_view path);
+// The same through the current engine's resources.
+std::shared_ptr<AudioClip> LoadClip(std::string_view path);
+
+// A clip field in a template loads through LoadClip, so it works before anyone touched the audio
+// service.
+template <>
+struct FieldCodec<Asset<AudioClip>> {
+    static Asset<AudioClip> Read(const nlohmann::json& j, const FieldContext& context) {
+        Asset<AudioClip> a;
+        if (j.is_null()) return a;
+        a.path = j.is_object() ? j.at("asset").get<std::string>() : j.get<std::string>();
+        if (context.resources) a.value = LoadClip(*context.resources, a.path);
+        return a;
+    }
+    static std::string Text(const Asset<AudioClip>& a) { return a.path; }
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// What every panel shares: two fade groups (the root's and the form's), the form fitted to the
+// configured safe area, a one-time Init plus button pop-in at first activation, a real-time
+// scale-pop show and a slide-shrink-fade hide that ends by handing over to the panel manager.
+//
+// Template layout: the root carries the concrete panel and the root fade group; its first child
+// carries the form's fade group; `formTransForm` is the rectangle that moves and scales.
+#include <functional>
+#include <vector>
+
+#include "engine/canvas/CanvasGroup.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "game/host/ChannelObj.h"
+
+namespace game {
+
+class BasePanel : public engine::Component {
+public:
+    bool OpenButtnAnime = false;
+    // Seconds of each button's pop-in.
+    float fadeTime = 1.0f;
+    // For the concrete panels; the shared behaviour leaves it alone.
+    engine::Ref<engine::RectTransform> rectTransform;
+    engine::Ref<engine::RectTransform> formTransForm;
+    bool IsPortrait = false;
+    std::vector<engine::Ref<engine::GameObject>> buttons;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::CanvasGroup> panelCanvasGroup;
+    // The safe-area inset last applied, in canvas units.
+    int hight = 0;
+    int width = 0;
+    std::function<void()> hideCellBack;
+
+    // Creation. Panels that override it call it first.
+    void Awake() override;
+    // First activation: Init, then the button pop-in.
+    void Start() override;
+    virtual void Init() = 0;
+    virtual void ShowPanel();
+    // `cellBack` runs once the hide has ended and the panel is inactive; may be empty.
+    virtual void HidePanel(std::function<void()> cellBack);
+
+    void PanelFadeIn();
+    void PanelFadeOut();
+    void ButtonsAnime();
+
+    // The channel answer: insets the form by the configured safe size, at the top in portrait,
+    // left and right in landscape.
+    void OnChannelInfo(const ChannelObj& adsmsg);
+
+private:
+    void OnFadeOutComplete();
+    static engine::CanvasGroup* GroupOn(engine::GameObject* object);
+};
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Log.h"
+#include "tests/engine/audio/AudioFixture.h"
+
+using namespace engine;
+using enginetest::AudioTest;
+using enginetest::MakeClip;
+
+namespace {
+
+// The real mixer on SDL's dummy device: no sound card needed, but every mixer call is real.
+struct SdlMixerTest : AudioTest {
+    SdlMixerBackend* mixer = nullptr;
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!audio.UseSdlMixer()) GTEST_SKIP() << "SDL cannot open an audio device here";
+        mixer = dynamic_cast<SdlMixerBackend*>(&audio.backend());
+        ASSERT_NE(mixer, nullptr);
+    }
+};
+
+TEST_F(SdlMixerTest, PlaysAGeneratedClipWithChannelVolumeFromSourceAndListener) {
+    source->SetClip("Sounds/Button");
+    ASSERT_TRUE(source->clip);
+    source->volume = 0.5f;
+    source->Play();
+    EXPECT_EQ(mixer->ActiveVoices(), 1);
+    const VoiceId first = 1;  // a fresh mixer numbers its voices from 1
+    EXPECT_EQ(mixer->ChannelVolume(first), 64);
+    AudioListener::SetVolume(0.5f);
+    EXPECT_EQ(mixer->ChannelVolume(first), 32);
+
+    RunSeconds(source->clip->length() + 0.1f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(mixer->ActiveVoices(), 0);
+}
+
+TEST_F(SdlMixerTest, OverlappingSoundsPauseResumeAndLateStartsAllPlay) {
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 40; ++i) {  // more than the mixer's first channels
+        auto* s = GameObject::Create("Temp")->AddComponent<AudioSource>();
+        s->SetClip("Sounds/BGM");
+        s->Play();
+        sources.push_back(s);
+    }
+    EXPECT_EQ(mixer->ActiveVoices(), 40);
+    sources[0]->Pause();
+    sources[0]->UnPause();
+    sources[1]->SetTime(4.0f);  // starts a view into the clip
+    sources[2]->SetTime(100.0f);  // past the end: clamped, nothing breaks
+    Frames(2);
+    EXPECT_TRUE(sources[1]->isPlaying());
+    for (auto* s : sources) s->Stop();
+    EXPECT_EQ(mixer->ActiveVoices(), 0);
+}
+
+TEST_F(SdlMixerTest, ClipMadeInMemoryPlaysAndSwitchingBackToSilenceCarriesOver) {
+    auto clip = MakeClip("Sounds/Made", 3);
+    clip->encoded.clear();
+    source->SetClip(clip);
+    source->Play();
+    EXPECT_EQ(mixer->ActiveVoices(), 1);
+    RunSeconds(0.5f);
+    auto& silent = audio.UseNull();
+    ASSERT_EQ(silent.plays().size(), 1u);
+    EXPECT_NEAR(silent.plays()[0].offset, 0.5f, 0.05f);
+}
+
+// No device (here: a driver that does not exist): one line, and the game goes on silently.
+TEST_F(AudioTest, DeviceThatDoesNotOpenFallsBackToTheSilentOutput) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = was ? was : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    bool opened = audio.UseSdlMixer();
+    if (was)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(log.Count("audio device unavailable"), 1);
+    ASSERT_NE(audio.nullBackend(), nullptr);
+    source->SetClip(MakeClip("Sounds/Theme", 1));
+    source->Play();
+    EXPECT_EQ(audio.nullBackend()->PlayingCount(), 1);
+}
+
+}  // namespace

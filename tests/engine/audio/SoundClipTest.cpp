@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/AudioClip.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+std::uint32_t U32(const std::vector<std::uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t U16(const std::vector<std::uint8_t>& b, size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
+
+// Every clip the game plays by path, and how long each is meant to be. The jingles fit inside
+// the one second after which the sound player removes a one-shot.
+TEST(GeneratedSoundsTest, EveryClipIsAValidMonoWavOfItsIntendedLength) {
+    struct Case {
+        const char* name;
+        float minSeconds, maxSeconds;
+    } cases[] = {
+        {"Button", 0.03f, 0.2f},    {"BGM", 8, 8},        {"BGMusic", 8, 8},        {"Win", 0.5f, 1},
+        {"Lost", 0.5f, 1},          {"FDBtn", 0.05f, 0.3f}, {"Tap", 0.05f, 0.3f},   {"Coins", 0.2f, 1},
+        {"EngineStart", 2, 2},      {"defaultenginesounds/DefaultEngineStart", 2, 2},
+        {"Water", 1, 4},            {"WaterStart", 0.2f, 1}, {"WaterHit1", 0.05f, 0.5f},
+        {"WaterHit2", 0.05f, 0.5f}, {"WaterHit3", 0.05f, 0.5f}, {"Fire", 1, 4},  {"Unlock", 0.2f, 1},
+        {"Wheel", 0.01f, 0.1f},     {"Voice1", 0.3f, 3},   {"Voice2", 0.3f, 3},    {"Voice3", 0.3f, 3},
+        {"Voice4", 0.3f, 3},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Sounds" / (std::string(c.name) + ".wav");
+        auto bytes = ReadAll(file);
+        ASSERT_GE(bytes.size(), 44u) << file;
+        EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+        EXPECT_EQ(U32(bytes, 4), bytes.size() - 8);
+        EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVEfmt ", 8), 0);
+        EXPECT_EQ(U32(bytes, 16), 16u);
+        EXPECT_EQ(U16(bytes, 20), 1);  // PCM
+        EXPECT_EQ(U16(bytes, 22), 1);  // mono
+        std::uint32_t rate = U32(bytes, 24);
+        EXPECT_EQ(U32(bytes, 28), rate * 2);  // bytes a second
+        EXPECT_EQ(U16(bytes, 32), 2);          // bytes a frame
+        EXPECT_EQ(U16(bytes, 34), 16);
+        EXPECT_EQ(std::memcmp(bytes.data() + 36, "data", 4), 0);
+        EXPECT_EQ(U32(bytes, 40), bytes.size() - 44);
+
+        auto clip = DecodeWav(bytes);
+        ASSERT_TRUE(clip);
+        EXPECT_GE(clip->length(), c.minSeconds - 1e-3f);
+        EXPECT_LE(clip->length(), c.maxSeconds + 1e-3f);
+        int peak = 0;
+        for (auto s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 3000) << "too quiet to hear";
+        EXPECT_LT(peak, 32767) << "clipped";
+    }
+}
+
+std::vector<std::uint8_t> Wav(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                              std::vector<std::uint8_t> data, bool dataFirst = false) {
+    auto put32 = [](std::vector<std::uint8_t>& o, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) o.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [](std::vector<std::uint8_t>& o, std::uint16_t v) {
+        o.push_back(static_cast<std::uint8_t>(v));
+        o.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    std::vector<std::uint8_t> fmt{'f', 'm', 't', ' '}, chunk{'d', 'a', 't', 'a'};
+    put32(fmt, 16);
+    put16(fmt, format);
+    put16(fmt, channels);
+    put32(fmt, rate);
+    put32(fmt, rate * channels * bits / 8);
+    put16(fmt, static_cast<std::uint16_t>(channels * bits / 8));
+    put16(fmt, bits);
+    put32(chunk, static_cast<std::uint32_t>(data.size()));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    if (data.size() & 1) chunk.push_back(0);
+    std::vector<std::uint8_t> out{'R', 'I', 'F', 'F'};
+    put32(out, static_cast<std::uint32_t>(4 + fmt.size() + chunk.size()));
+    out.insert(out.end(), {'W', 'A', 'V', 'E'});
+    auto& a = dataFirst ? chunk : fmt;
+    auto& b = dataFirst ? fmt : chunk;
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+TEST(WavDecodeTest, ReadsPcmInAnyChunkOrder) {
+    // Two stereo 16-bit frames: (1, -2), (32767, -32768).
+    std::vector<std::uint8_t> pcm{1, 0, 0xFE, 0xFF, 0xFF, 0x7F, 0x00, 0x80};
+    for (bool dataFirst : {false, true}) {
+        auto clip = DecodeWav(Wav(1, 2, 8000, 16, pcm, dataFirst));
+        ASSERT_TRUE(clip) << dataFirst;
+        EXPECT_EQ(clip->channels, 2);
+        EXPECT_EQ(clip->frames(), 2u);
+        EXPECT_EQ(clip->samples, (std::vector<std::int16_t>{1, -2, 32767, -32768}));
+        EXPECT_FLOAT_EQ(clip->length(), 2.0f / 8000);
+    }
+    auto eight = DecodeWav(Wav(1, 1, 8000, 8, {0, 128, 255}));
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(eight->samples, (std::vector<std::int16_t>{-32768, 0, 32512}));
+}
+
+TEST(WavDecodeTest, RefusesWhatIsNotPlainPcm) {
+    auto good = Wav(1, 1, 8000, 16, {0, 0, 1, 0});
+    auto truncatedHeader = std::vector<std::uint8_t>(good.begin(), good.begin() + 30);
+    auto notRiff = good;
+    notRiff[0] = 'X';
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"truncated header", truncatedHeader},
+        {"not RIFF", notRiff},
+        {"float samples", Wav(3, 1, 8000, 32, {0, 0, 0, 0})},
+        {"24-bit", Wav(1, 1, 8000, 24, {0, 0, 0})},
+        {"no channels", Wav(1, 0, 8000, 16, {0, 0})},
+        {"absurd rate", Wav(1, 1, 10, 16, {0, 0})},
+    };
+    for (auto& c : cases) EXPECT_FALSE(DecodeWav(c.bytes)) << c.name;
+
+    // A data chunk that claims more than the file holds (a stream cut short) keeps what is there.
+    auto cut = good;
+    cut.resize(cut.size() - 2);
+    auto clip = DecodeWav(cut);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frames(), 1u);
+}
+
+TEST(OggDecodeTest, GarbageDoesNotDecode) {
+    std::vector<std::uint8_t> junk(100, 0x4F);
+    EXPECT_FALSE(DecodeOgg(junk));
+    EXPECT_FALSE(DecodeOgg({}));
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The smallest running UI: a fresh engine with the test panel templates mounted, the scripted
+// host answering the channel request, and a receiver to deliver the answers.
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/host/ScriptedHost.h"
+#include "game/host/ClientIdeMessage.h"
+#include "game/host/HostBridge.h"
+#include "game/host/HostDelivery.h"
+#include "game/ui/BasePanel.h"
+#include "game/ui/UIManager.h"
+#include "tests/engine/core/EngineFixture.h"
+
+namespace uitest {
+
+// Counts its Init calls; templates under tests/game/ui/assets/UI.
+class ProbePanel : public game::BasePanel {
+public:
+    int inits = 0;
+    void Init() override { ++inits; }
+};
+class OtherProbePanel : public ProbePanel {};
+
+class UiTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        engine.resources().Mount(std::filesystem::path(__FILE__).parent_path() / "assets");
+        game::UseScriptedHost(engine, host);
+        engine::GameObject::Create("Receiver")->AddComponent<game::ClientIdeMessage>();
+    }
+    void TearDown() override { engine.Service<game::HostBridge>().activity = nullptr; }
+
+    game::UIManager& ui() { return game::UIManager::Instance(); }
+    static engine::RectTransform* Form(game::BasePanel* panel) { return panel->formTransForm.Get(); }
+
+    engine::ScriptedHost host;
+};
+
+}  // namespace uitest

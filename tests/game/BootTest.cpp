@@ -18,12 +18,12 @@ TEST(Boot, LoadsTheFirstSceneOfTheShippedBuildListOnTheFirstFrame) {
     game::Boot(engine);
     const auto& list = engine.scenes().buildList();
     ASSERT_GE(list.size(), 2u);
-    EXPECT_EQ(list[0], "KPrivacyPolicy");
+    EXPECT_EQ(list[0], "PrivacyGate");
     EXPECT_EQ(list[1], "StartScene");
     for (const char* scene : {"MainScene", "LoadScene", "LoadHomeScene", "GameScene"})
         EXPECT_GE(engine.scenes().BuildIndexOf(scene), 2) << scene;
     engine.Tick(1.0f / 60.0f);
-    EXPECT_EQ(engine.scenes().activeScene().name, "KPrivacyPolicy");
+    EXPECT_EQ(engine.scenes().activeScene().name, "PrivacyGate");
     EXPECT_EQ(engine.scenes().activeScene().buildIndex, 0);
 }
 

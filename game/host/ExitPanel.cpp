@@ -1,0 +1,50 @@
+#include "game/host/ExitPanel.h"
+
+#include "engine/core/Registry.h"
+#include "game/host/AdShow.h"
+#include "game/ui/BKMusic.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+SIREN_COMPONENT(ExitPanel, BasePanel) {
+    t.Field("noBtn", &ExitPanel::noBtn);
+    t.Field("yesBtn", &ExitPanel::yesBtn);
+    t.Operation("ExitGame", &ExitPanel::ExitGame);
+}
+
+void ExitPanel::Init() {
+    noBtn->onClick.AddListener([] {
+        UIManager::Instance().HidePanel<ExitPanel>();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+    engine::Ref<ExitPanel> self = this;
+    yesBtn->onClick.AddListener([self] {
+        if (self) self->ExitGame();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+}
+
+void ExitPanel::ShowPanel() {
+    // Until the channel has answered, nobody knows whether the panel is to be seen at all.
+    if (auto* group = panelCanvasGroup.Get()) group->alpha = 0;
+    engine::Ref<ExitPanel> self = this;
+    AdShow::AdQuitFrom(
+        [self] {
+            if (!self) return;
+            AdShow::AdCom();
+            self->PanelFadeIn();
+        },
+        [self] {
+            if (self) self->ExitGame();
+        });
+}
+
+void ExitPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel(std::move(cellBack)); }
+
+void ExitPanel::ExitGame() {
+    UIManager::Instance().HidePanel<ExitPanel>();
+    AdShow::AdQuit();
+}
+
+}  // namespace game

@@ -99,6 +99,36 @@ TEST_F(HostPanelTest, WhereTheChannelAsksForConfirmationThePanelFadesInAfterTheI
     EXPECT_FALSE(Registered<game::ExitPanel>());
 }
 
+// The settings panel gets the exit panel (created hidden) and runs its show itself.
+TEST_F(HostPanelTest, AnExitPanelGotHiddenAndShownDirectlyAsksOrQuitsLikeAShownOne) {
+    struct Case {
+        const char* channel;
+        std::vector<std::string> calls;
+        bool visible;
+    };
+    const Case cases[] = {
+        {R"({"showExit":true})", {"ADShowNative(101)"}, true},
+        {R"({"showExit":false})", {"ADShowQuit()"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        host.Answer("onChannelInfo", "callChannel", c.channel);
+        auto* panel = UIManager::Instance().GetPanel<game::ExitPanel>();
+        ASSERT_FALSE(panel->gameObject()->activeSelf());
+        Mark();
+        panel->ShowPanel();
+        RunSeconds(0.4f);
+        EXPECT_EQ(NewCalls(), c.calls);
+        EXPECT_EQ(Registered<game::ExitPanel>() && panel->gameObject()->activeInHierarchy(), c.visible);
+        if (c.visible) {
+            EXPECT_NEAR(panel->panelCanvasGroup->alpha, 1.0f, 1e-4f);
+            ASSERT_TRUE(panel->noBtn->Press()) << "its buttons are wired at its first showing";
+        }
+        RunSeconds(0.6f);
+        EXPECT_FALSE(Registered<game::ExitPanel>());
+    }
+}
+
 TEST_F(HostPanelTest, TheExitPanelIsNotReachedOnceItIsGone) {
     host.Silent("onChannelInfo");
     UIManager::Instance().ShowPanel<game::ExitPanel>();

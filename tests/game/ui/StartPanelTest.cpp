@@ -101,9 +101,12 @@ TEST_F(StartTest, TheSplashAsksForPictureOneAndRunsItsBarForThreePointTwoSeconds
         EXPECT_EQ(menuLoads, 0) << "still on the splash at 3.05 s";
         EXPECT_EQ(AdCalls().back(), "CustomizeImg(1)");
 
+        const size_t beforeLoad = AdCalls().size();
         RunSeconds(0.25f);
         EXPECT_EQ(menuLoads, 1);
-        EXPECT_EQ(AdCalls().back(), "ADShowNative(144)");
+        // The menu scene that follows places its own ads after the splash's last one.
+        ASSERT_GT(AdCalls().size(), beforeLoad);
+        EXPECT_EQ(AdCalls()[beforeLoad], "ADShowNative(144)");
         RunSeconds(0.6f);
         EXPECT_EQ(Panel(), nullptr) << "hidden and removed after the scene change";
         engine.scenes().RemoveSceneLoaded(listener);

@@ -1,0 +1,162 @@
+#include "game/menu/MainPanel.h"
+
+#include <string_view>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Clock.h"
+#include "engine/tween/UiTweens.h"
+#include "game/host/AdShow.h"
+#include "game/progress/BrawnManager.h"
+#include "game/ui/BKMusic.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+SIREN_COMPONENT(MainPanel, BasePanel) {
+    t.Field("coins", &MainPanel::coins);
+    t.Field("brawns", &MainPanel::brawns);
+    t.Field("brawnsTime", &MainPanel::brawnsTime);
+    t.Field("playOneBtn", &MainPanel::playOneBtn);
+    t.Field("privacyBtn", &MainPanel::privacyBtn);
+    t.Field("moveBtn", &MainPanel::moveBtn);
+    t.Field("settingBtn", &MainPanel::settingBtn);
+    t.Field("coinsBtn", &MainPanel::coinsBtn);
+    t.Field("brawnBtn", &MainPanel::brawnBtn);
+    t.Field("signBtn", &MainPanel::signBtn);
+    t.Field("shopBtn", &MainPanel::shopBtn);
+    t.Field("turnBtn", &MainPanel::turnBtn);
+    t.Field("packBtn", &MainPanel::packBtn);
+    t.Field("bgImg", &MainPanel::bgImg);
+    t.Operation("ChangeCoins", &MainPanel::ChangeCoins);
+    t.Operation("ChangeBrawn", &MainPanel::ChangeBrawn);
+    t.Operation("GetBrawn", &MainPanel::GetBrawn);
+}
+
+namespace {
+
+constexpr std::int32_t kBackgroundPicture = 3;
+constexpr float kBackgroundFade = 1.0f;
+
+engine::LocalDateTime Now() { return engine::Engine::Current().Service<engine::Clock>().Now(); }
+
+// Panels other engineers build may not be linked in; the manager opens them by type name.
+void Open(std::string_view panel) { UIManager::Instance().ShowPanel(panel); }
+
+}  // namespace
+
+void MainPanel::Init() {
+    FirstRunGift();
+    engine::Ref<MainPanel> self = this;
+    ClientIdeSystem::Control("onChannelInfo", ChannelCallback([self](ChannelObj channel) {
+                                 if (self) self->OnChannel(channel);
+                             }));
+    WireButtons();
+    ChangeCoins();
+    ChangeBrawn();
+}
+
+void MainPanel::FirstRunGift() {
+    auto& prefs = engine().prefs();
+    if (prefs.GetInt(firstValueName) != 0) return;
+    auto& store = BrawnManager::Instance();
+    store.Brawns(store.BrawnsMax);
+    store.GetBrawnsTime(Now().ToText());
+    store.Levels(1);
+    prefs.SetInt(firstValueName, 1);
+    prefs.Save();
+}
+
+void MainPanel::OnChannel(const ChannelObj& channel) {
+    if (moveBtn) moveBtn->gameObject()->SetActive(channel.moreGames);
+    if (privacyBtn) privacyBtn->gameObject()->SetActive(channel.ysclBtn);
+}
+
+void MainPanel::WireButtons() {
+    const std::pair<engine::Ref<engine::Button>*, std::function<void()>> wiring[] = {
+        {&playOneBtn, [] { Open("LevelPanel"); }},
+        {&privacyBtn, [] { AdShow::AdYscl(); }},
+        {&moveBtn, [] { AdShow::AdMore(); }},
+        {&settingBtn, [] { Open("SettingPanel"); }},
+        {&coinsBtn, [] { Open("GetCoinsPanel"); }},
+        {&brawnBtn, [] { Open("BrawnPanel"); }},
+        {&signBtn, [] { Open("SignPanel"); }},
+        {&shopBtn, [] { Open("ShopPanel"); }},
+        {&turnBtn, [] { Open("TurnPanel"); }},
+        {&packBtn, [] { Open("PackPanel"); }},
+    };
+    for (const auto& [button, action] : wiring) {
+        if (!*button) continue;
+        (*button)->onClick.AddListener([action] {
+            action();
+            BKMusic::Instance().PlaySound("Sounds/Button");
+        });
+    }
+}
+
+void MainPanel::ShowPanel() {
+    gameObject()->SetActive(true);
+    bgImg->color = engine::Color{0, 0, 0, 0};
+    engine::Ref<MainPanel> self = this;
+    ClientIdeSystem::Control("CustomizeImg", kBackgroundPicture, PictureCallback([self](Picture picture) {
+                                 if (self) self->OnBackground(std::move(picture));
+                             }));
+    AdShow::AdHome();
+}
+
+void MainPanel::OnBackground(Picture picture) {
+    if (picture) {
+        bgImg->color = engine::Color{1, 1, 1, 0};
+        bgImg->SetSprite(std::move(picture));
+    } else {
+        // The colour stays black: the template's picture fades to black.
+        engine::Log::Info("未获得主菜单页面图片");
+    }
+    engine::Tweens::Fade(bgImg.Get(), 1, kBackgroundFade)->SetEase(engine::Ease::OutCirc)->SetRealtime(true);
+}
+
+void MainPanel::HidePanel(std::function<void()> cellBack) {
+    gameObject()->SetActive(false);
+    BasePanel::HidePanel(std::move(cellBack));
+}
+
+void MainPanel::Update() { GetBrawn(); }
+
+void MainPanel::ChangeCoins() { coins->text = std::to_string(BrawnManager::Instance().Coins()); }
+
+void MainPanel::ChangeBrawn() {
+    auto& store = BrawnManager::Instance();
+    const int stamina = store.Brawns();
+    brawns->text = std::to_string(stamina) + "/" + std::to_string(store.BrawnsMax);
+    brawnsTime->gameObject()->SetActive(stamina < store.BrawnsMax);
+}
+
+void MainPanel::GetBrawn() {
+    auto& store = BrawnManager::Instance();
+    const engine::LocalDateTime now = Now();
+    auto stamp = engine::LocalDateTime::Parse(store.GetBrawnsTime());
+    if (!stamp) {
+        // Nothing else ever writes a stamp, so one that does not read (another device's form, a
+        // damaged store) would stop the refill for good: begin a new period now instead.
+        engine::Log::Warning("体力时间无法读取, 重新计时: " + store.GetBrawnsTime());
+        store.GetBrawnsTime(now.ToText());
+        stamp = now;
+    }
+    timeSpan = std::chrono::seconds(now.ToSeconds() - stamp->ToSeconds());
+
+    // Minutes and seconds components as they stand: the label counts up through the period, and
+    // a stamp in the future shows both with a minus sign.
+    const long long total = timeSpan.count();
+    brawnsTime->text = std::to_string(total / 60 % 60) + ":" + std::to_string(total % 60);
+
+    if (total <= store.BrawnsTime) return;
+    store.AddBrawnByTime(static_cast<int>(total / store.BrawnsTime));
+    // Seconds beyond the last whole period are dropped with the new period.
+    store.GetBrawnsTime(now.ToText());
+    ChangeBrawn();
+}
+
+}  // namespace game

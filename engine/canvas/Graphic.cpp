@@ -20,6 +20,10 @@ Color Graphic::RenderColor() const {
 bool Graphic::ContainsScreenPoint(Vec2 point) const {
     RectTransform* rt = rectTransform();
     if (!rt) return false;
+    // Shrunk to nothing on screen (a button still waiting to pop in): it covers no point. The
+    // inverse transform would otherwise map every point onto its pivot.
+    const Vec3 scale = rt->lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     Vec3 local = rt->InverseTransformPoint({point.x, point.y, 0});
     return rt->rect().Contains({local.x, local.y});
 }

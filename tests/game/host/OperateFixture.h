@@ -1,0 +1,85 @@
+#pragma once
+// The operate events over their real templates: the UI fixture plus a throw-away preference
+// store, silent audio, the sound player and English texts. The game runs at normal speed until a
+// panel pauses it, so every wait here counts real frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdlib.h>
+#include <string>
+
+#include "engine/audio/AudioService.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "game/host/HostDelivery.h"
+#include "game/host/KOperateFunction.h"
+#include "game/host/LanguageManager.h"
+#include "game/ui/BKMusic.h"
+#include "tests/game/ui/UiFixture.h"
+
+namespace operatetest {
+
+class OperateTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "siren-operate-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        engine.Service<engine::AudioService>().UseNull();
+        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        game::LanguageManager::mLanguage = game::Language::English;
+        Frames(1);
+    }
+    void TearDown() override {
+        game::LanguageManager::mLanguage = game::Language::English;
+        UiTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+
+    // The receiver of host messages as the shipped scene sets it up.
+    game::KOperateFunction* CreateOperate() {
+        auto* operate = engine::GameObject::Create("Operate")->AddComponent<game::KOperateFunction>();
+        operate->LBR = "UI/Operate/LBR";
+        operate->RP = "UI/Operate/RP";
+        return operate;
+    }
+
+    // Delivered at the start of the next frame, as the host's messages are.
+    void Send(const std::string& message, const std::string& payload) {
+        engine.Service<game::HostDelivery>().inbox().Post(message, payload);
+        Frames(1);
+    }
+
+    // The panel of that type as the panel manager holds it, or nullptr.
+    template <class P>
+    P* Live() {
+        return static_cast<P*>(ui().Find(game::UIManager::KeyOf<P>()));
+    }
+    template <class P>
+    bool Shown() {
+        P* panel = Live<P>();
+        return panel && panel->gameObject()->activeSelf();
+    }
+
+    int Calls(const std::string& method, const std::string& argument) const {
+        int n = 0;
+        for (const auto& call : host.Calls()) n += call.method == method && call.argument == argument;
+        return n;
+    }
+
+    // A seed under which the prize table's first roll comes out as `row`.
+    static unsigned SeedRolling(int row) {
+        for (unsigned seed = 1;; ++seed)
+            if (engine::Random(seed).RangeInclusive(0, 5) == row) return seed;
+    }
+
+    float timeScale() { return engine.time().timeScale; }
+
+    std::filesystem::path dir;
+    engine::LogCapture log;
+};
+
+}  // namespace operatetest

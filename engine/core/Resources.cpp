@@ -71,6 +71,8 @@ struct Build {
         Component* component;
         const TypeInfo* type;
         const nlohmann::json* fields;
+        // Root of the nested template that declared the component; its paths are its own.
+        GameObject* scope = nullptr;
     };
     std::string source;
     std::vector<Pending> pending;
@@ -138,7 +140,10 @@ GameObject* BuildObject(Build& build, const nlohmann::json& j, Transform* parent
         // A nested template (a shared button, say) with local overrides.
         auto tmpl = engine.resources().LoadTemplate(nested->get<std::string>());
         if (!tmpl) throw ResourceError(build.source + ": no template " + nested->get<std::string>());
+        size_t first = build.pending.size();
         object = BuildObject(build, tmpl->root, parent, depth + 1, heldActive);
+        for (size_t i = first; i < build.pending.size(); ++i)
+            if (!build.pending[i].scope) build.pending[i].scope = object;
         if (j.contains("name")) object->SetName(j["name"].get<std::string>());
         if (j.contains("tag")) object->SetTag(j["tag"].get<std::string>());
         ApplyTransform(object, j);
@@ -166,7 +171,13 @@ GameObject* BuildObject(Build& build, const nlohmann::json& j, Transform* parent
 void ApplyFields(Build& build) {
     FieldContext context;
     context.resources = &Engine::Current().resources();
-    context.resolveObject = [&build](std::string_view path) -> GameObject* {
+    const GameObject* scope = nullptr;
+    context.resolveObject = [&build, &scope](std::string_view path) -> GameObject* {
+        if (scope) {
+            if (path == ".") return const_cast<GameObject*>(scope);
+            if (path.front() != '/')
+                if (auto* found = scope->FindChild(path)) return found;
+        }
         if (path == ".") return build.templateRoot;
         if (path.front() == '/') return GameObject::Find(path);
         if (build.templateRoot) {
@@ -183,6 +194,7 @@ void ApplyFields(Build& build) {
         return nullptr;
     };
     for (auto& p : build.pending) {
+        scope = p.scope;
         for (auto& [name, value] : p.fields->items()) {
             const FieldInfo* field = p.type->FindField(name);
             if (!field) {

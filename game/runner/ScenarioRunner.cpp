@@ -17,10 +17,13 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Screen.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/SystemLanguage.h"
 #include "game/Boot.h"
 #include "game/host/HostBridge.h"
 #include "game/host/HostDelivery.h"
+#include "game/level/Autopilot.h"
 #include "game/runner/ScenarioReference.h"
 
 namespace game {
@@ -174,14 +177,14 @@ void ScenarioRunner::Execute(const ScenarioLine& line) {
         if (count < 0) throw LineFailure("cannot run a negative number of frames");
         return RunFrames(count);
     }
-    if (command == "visit") {
-        WordCount(line, 2, "visit TAG");
-        throw LineFailure("visit is " + kNotAvailable);
-    }
+    if (command == "visit") return Visit(line);
     if (command == "autopilot") {
         WordCount(line, 2, "autopilot on|off");
         if (line.word(1) != "on" && line.word(1) != "off") throw LineFailure("expected: autopilot on|off");
-        throw LineFailure("autopilot is " + kNotAvailable);
+        // It waits for a vehicle and the heads-up panel by itself, so it may be switched on early.
+        if (!autopilot_) autopilot_ = std::make_unique<Autopilot>(engine_);
+        autopilot_->SetOn(line.word(1) == "on");
+        return;
     }
     throw LineFailure("unknown command '" + command + "'");
 }
@@ -386,6 +389,31 @@ int ScenarioRunner::FreePointerId() const {
         bool used = std::any_of(heldPointers_.begin(), heldPointers_.end(), [&](const auto& e) { return e.second == id; });
         if (!used) return id;
     }
+}
+
+void ScenarioRunner::Visit(const ScenarioLine& line) {
+    WordCount(line, 2, "visit TAG");
+    RequireStarted(line);
+    const std::string& tag = line.word(1);
+    engine::GameObject* vehicle = Autopilot::PlayerVehicle();
+    if (!vehicle) throw LineFailure("there is no active player vehicle to move");
+    engine::Vec3 from = vehicle->transform()->position();
+    std::optional<engine::Vec3> nearest;
+    for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag(tag)) {
+        for (engine::Collider* collider : zone->GetComponents<engine::Collider>()) {
+            if (!collider->isTrigger || !collider->enabled()) continue;
+            engine::Vec3 centre = zone->transform()->TransformPoint(collider->center);
+            if (!nearest || engine::Vec3::Distance(centre, from) < engine::Vec3::Distance(*nearest, from)) nearest = centre;
+        }
+    }
+    if (!nearest) throw LineFailure("there is no active trigger zone tagged " + tag);
+    // A placement, not a push: the vehicle arrives at rest and the next physics step reports it.
+    vehicle->transform()->SetPosition(*nearest);
+    if (auto* body = vehicle->GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+    RunFrame();
 }
 
 void ScenarioRunner::Key(const ScenarioLine& line) {

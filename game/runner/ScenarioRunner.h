@@ -30,6 +30,8 @@ class GameObject;
 
 namespace game {
 
+class Autopilot;
+
 enum class PanelState { Shown, Hidden, Absent };
 
 // Questions about game state that live in game modules the runner does not know. Each may throw
@@ -97,6 +99,7 @@ private:
     void Call(const ScenarioLine& line);
     void Pointer(const ScenarioLine& line);
     void Key(const ScenarioLine& line);
+    void Visit(const ScenarioLine& line);
     int FreePointerId() const;
     void Until(const ScenarioLine& line);
     void Expect(const ScenarioLine& line);
@@ -133,6 +136,7 @@ private:
     std::vector<std::pair<engine::Ref<engine::GameObject>, int>> heldPointers_;  // pressed, not yet released
     std::optional<engine::HostMessage> pendingSend_;
     std::optional<PendingCall> pendingCall_;
+    std::unique_ptr<Autopilot> autopilot_;
     std::string pendingCallError_;
 
     ScenarioResult result_;

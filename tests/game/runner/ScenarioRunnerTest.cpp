@@ -212,8 +212,7 @@ TEST_F(ScenarioRunnerTest, ActionsNeedTheGameStartedOnce) {
     ExpectEachLineFails("", {{"start", "already started"},
                              {"run -1", "negative"},
                              {"frames 2.5", "is not a frame count"},
-                             {"visit Hospital", "visit is not available yet"},
-                             {"autopilot on", "autopilot is not available yet"},
+                             {"visit Hospital", "there is no active player vehicle to move"},
                              {"autopilot maybe", "expected: autopilot on|off"}});
 }
 

@@ -1,0 +1,193 @@
+#include "game/level/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/canvas/PointerSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleController.h"
+#include "game/level/GamePanel.h"
+#include "game/level/collisionscript.h"
+#include "game/progress/BrawnManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+
+// Far from the ids a scenario's own fingers take (those count up from 0).
+constexpr int kFirstPointerId = 100;
+
+// Driving style: fast on straights, slow enough into a corner that the road is still under the
+// wheels on the way out.
+constexpr float kTopSpeed = 24.0f;        // m/s
+constexpr float kSharpCornerSpeed = 9.0f;  // m/s through a right-angle corner
+constexpr float kBrakingPlan = 5.5f;      // m/s², below what the brakes give, to arrive slow enough
+constexpr float kSteerDeadband = 2.5f;    // degrees either side of straight ahead
+
+engine::Vec2 Flat(engine::Vec3 v) { return {v.x, v.z}; }
+
+float HeadingOf(engine::Vec2 v) { return std::atan2(v.x, v.y) * engine::kRadToDeg; }
+
+float WrapDegrees(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+float Distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Where `p` falls along segment a-b: 0 at a, 1 at b.
+float Along(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p) {
+    engine::Vec2 d{b.x - a.x, b.y - a.y};
+    float len2 = d.x * d.x + d.y * d.y;
+    return len2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2 : 1.0f;
+}
+
+float CornerSpeed(float turnDegrees) {
+    float sharpness = std::clamp(std::fabs(turnDegrees) / 90.0f, 0.0f, 1.5f);
+    return std::clamp(kTopSpeed - (kTopSpeed - kSharpCornerSpeed) * sharpness, 6.0f, kTopSpeed);
+}
+
+}  // namespace
+
+Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {
+    // At the start of the frame, so its presses arrive in this frame's input step as a scenario's do.
+    system_ = engine_.AddSystem(engine::FramePhase::FrameStart, [this] { Drive(); });
+}
+
+Autopilot::~Autopilot() {
+    engine_.RemoveSystem(system_);
+    LiftAll();
+}
+
+void Autopilot::SetOn(bool on) {
+    on_ = on;
+    if (!on_) LiftAll();
+}
+
+engine::GameObject* Autopilot::PlayerVehicle() {
+    auto* rescue = engine::FindObjectOfType<collisionscript>();
+    return rescue ? rescue->gameObject() : nullptr;
+}
+
+void Autopilot::Drive() {
+    if (!on_) return;
+    auto* manager = engine_.FindService<UIManager>();
+    auto* hud = manager ? dynamic_cast<GamePanel*>(manager->Find("GamePanel")) : nullptr;
+    engine::GameObject* vehicle = PlayerVehicle();
+    if (!hud || !hud->gameObject()->activeInHierarchy() || !vehicle) {
+        LiftAll();
+        return;
+    }
+    const std::array<GameButton*, kControls> buttons{hud->leftBtn.Get(), hud->rightBtn.Get(), hud->gasBtn.Get(),
+                                                     hud->brakeBtn.Get()};
+    for (int i = 0; i < kControls; ++i) {
+        if (fingers_[i].button.Get() == buttons[i]) continue;
+        fingers_[i] = {buttons[i], {}, false};  // a new panel: nothing of it is held yet
+    }
+    Wanted wanted{};
+    if (!FollowRoute(vehicle, wanted)) wanted = {};
+    Apply(wanted);
+}
+
+bool Autopilot::FollowRoute(engine::GameObject* vehicle, Wanted& wanted) {
+    auto* body = vehicle->GetComponent<engine::Rigidbody>();
+    auto* kit = vehicle->GetComponent<engine::VehicleController>();
+    if (!kit || (body && body->isKinematic)) return false;  // delivered: hands off
+    engine::GameObject* route =
+        engine::GameObject::Find("/Levels/Level" + std::to_string(BrawnManager::Instance().tempLevelId) + "/Route");
+    if (!route || route->transform()->childCount() < 2) return false;
+    if (route_.Get() != route) {
+        route_ = route;
+        segment_ = 0;
+    }
+    std::vector<engine::Vec2> points;
+    for (int i = 0; i < route->transform()->childCount(); ++i)
+        points.push_back(Flat(route->transform()->GetChild(i)->position()));
+    const int last = static_cast<int>(points.size()) - 1;
+
+    engine::Vec2 at = Flat(vehicle->transform()->position());
+    while (segment_ < last - 1 && Along(points[segment_], points[segment_ + 1], at) > 1.0f) ++segment_;
+    float t = std::clamp(Along(points[segment_], points[segment_ + 1], at), 0.0f, 1.0f);
+    engine::Vec2 a = points[segment_], b = points[segment_ + 1];
+    engine::Vec2 onRoad{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    const float speed = kit->speedKmh() / 3.6f;
+
+    // Steering: aim at a point a little way down the road.
+    float lookahead = std::clamp(6.0f + 0.45f * speed, 7.0f, 18.0f);
+    engine::Vec2 aim = onRoad;
+    float left = lookahead;
+    for (int i = segment_; i < last; ++i) {
+        engine::Vec2 from = i == segment_ ? onRoad : points[i];
+        float piece = Distance(from, points[i + 1]);
+        if (piece >= left || i == last - 1) {
+            float k = piece > 0 ? std::min(left / piece, 1.0f) : 0.0f;
+            aim = {from.x + (points[i + 1].x - from.x) * k, from.y + (points[i + 1].y - from.y) * k};
+            break;
+        }
+        left -= piece;
+    }
+    float error = WrapDegrees(HeadingOf({aim.x - at.x, aim.y - at.y}) - HeadingOf(Flat(vehicle->transform()->forward())));
+    wanted[Right] = error > kSteerDeadband;
+    wanted[Left] = error < -kSteerDeadband;
+
+    // Speed: the slowest that any corner ahead asks for, given the room left to brake.
+    float target = kTopSpeed;
+    float ahead = Distance(at, points[segment_ + 1]);
+    for (int i = segment_ + 1; i <= last && ahead < 150.0f; ++i) {
+        float corner = 0;  // the end of the road: stop there
+        if (i < last) {
+            float in = HeadingOf({points[i].x - points[i - 1].x, points[i].y - points[i - 1].y});
+            float out = HeadingOf({points[i + 1].x - points[i].x, points[i + 1].y - points[i].y});
+            corner = CornerSpeed(WrapDegrees(out - in));
+        }
+        float room = std::max(ahead - (i < last ? 4.0f : 12.0f), 0.0f);
+        target = std::min(target, std::sqrt(corner * corner + 2 * kBrakingPlan * room));
+        if (i < last) ahead += Distance(points[i], points[i + 1]);
+    }
+    if (target < 0.5f) return true;  // at the end of the road: let it roll to a stop
+    wanted[Gas] = speed < target - 0.5f;
+    wanted[Brake] = speed > target + 1.5f;
+    return true;
+}
+
+void Autopilot::Apply(const Wanted& wanted) {
+    auto& input = engine_.Service<engine::Input>();
+    // Lift first: a press of the other steering button must come after the release of this one,
+    // or the release would cancel the press.
+    for (int i = 0; i < kControls; ++i) {
+        Finger& finger = fingers_[i];
+        if (finger.down && (!wanted[i] || !finger.button)) {
+            input.QueuePointerUp(kFirstPointerId + i, finger.at);
+            finger.down = false;
+        }
+    }
+    for (int i = 0; i < kControls; ++i) {
+        Finger& finger = fingers_[i];
+        if (finger.down || !wanted[i] || !finger.button || !finger.button->gameObject()->activeInHierarchy()) continue;
+        engine::Vec2 at = engine::ScreenCenterOf(finger.button->gameObject()->rectTransform());
+        // A finger on a covered button touches the cover instead: wait until it is clear.
+        engine::GameObject* topmost = engine::TopmostAt(at);
+        if (!topmost || !topmost->transform()->IsChildOf(finger.button->transform())) continue;
+        input.QueuePointerDown(kFirstPointerId + i, at);
+        finger.at = at;
+        finger.down = true;
+    }
+}
+
+void Autopilot::LiftAll() {
+    if (!engine_.FindService<engine::Input>()) return;
+    auto& input = engine_.Service<engine::Input>();
+    for (int i = 0; i < kControls; ++i) {
+        if (fingers_[i].down) input.QueuePointerUp(kFirstPointerId + i, fingers_[i].at);
+        fingers_[i].down = false;
+    }
+}
+
+}  // namespace game

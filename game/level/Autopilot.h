@@ -1,0 +1,57 @@
+#pragma once
+// The built-in driver: drives the player's vehicle along the level's route by pressing and
+// releasing the heads-up panel's buttons through the pointer system, one finger per button, the
+// way a player's thumbs would. It reads the route from the "Route" object of the level being
+// played (its children are the road's corner points, in driving order) and looks at nothing the
+// player could not see: where the vehicle is, how fast it goes and where the road turns.
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class GameButton;
+
+class Autopilot {
+public:
+    explicit Autopilot(engine::Engine& engine);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    // Off lifts every finger it holds.
+    void SetOn(bool on);
+    bool on() const { return on_; }
+
+    // The vehicle the player drives: the active one that carries the rescue script.
+    static engine::GameObject* PlayerVehicle();
+
+private:
+    enum Control { Left, Right, Gas, Brake, kControls };
+    struct Finger {
+        engine::Ref<GameButton> button;
+        engine::Vec2 at;
+        bool down = false;
+    };
+    using Wanted = std::array<bool, kControls>;
+
+    void Drive();
+    bool FollowRoute(engine::GameObject* vehicle, Wanted& wanted);
+    void Apply(const Wanted& wanted);
+    void LiftAll();
+
+    engine::Engine& engine_;
+    int system_ = 0;
+    bool on_ = false;
+    std::array<Finger, kControls> fingers_;
+    engine::Ref<engine::GameObject> route_;
+    int segment_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "game/level/LoadHomeScene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneManager.h"
+#include "game/level/LoadScene.h"
+
+namespace game {
+
+SIREN_COMPONENT(LoadHomeScene, engine::NoBase) {}
+
+void LoadHomeScene::Start() {
+    PlayLoadingScreen([] { engine::Engine::Current().scenes().LoadScene("MainScene"); });
+}
+
+}  // namespace game

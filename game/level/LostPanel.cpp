@@ -1,0 +1,50 @@
+#include "game/level/LostPanel.h"
+
+#include "engine/core/Registry.h"
+#include "game/host/AdShow.h"
+#include "game/host/ClientIdeSystem.h"
+#include "game/level/LevelRun.h"
+#include "game/progress/BrawnManager.h"
+#include "game/ui/BKMusic.h"
+
+namespace game {
+
+SIREN_COMPONENT(LostPanel, BasePanel) {
+    t.Field("restartBtn", &LostPanel::restartBtn);
+    t.Field("homeBtn", &LostPanel::homeBtn);
+    t.Operation("Restart", &LostPanel::Restart);
+    t.Operation("GoHome", &LostPanel::GoHome);
+}
+
+namespace {
+constexpr std::int32_t kLostOperateMoment = 4;
+}
+
+void LostPanel::Init() {
+    restartBtn->onClick.AddListener([this] {
+        Restart();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+    homeBtn->onClick.AddListener([this] {
+        GoHome();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+}
+
+void LostPanel::ShowPanel() {
+    BasePanel::ShowPanel();
+    BKMusic::Instance().PlaySound("Sounds/Lost");
+    AdShow::AdLost();
+    ClientIdeSystem::Control("onReqOperate", kLostOperateMoment);
+}
+
+void LostPanel::HidePanel(std::function<void()> cellBack) {
+    BasePanel::HidePanel(std::move(cellBack));
+    AdShow::AdInGame();
+}
+
+void LostPanel::Restart() { LevelRun::Start(BrawnManager::Instance().tempLevelId); }
+
+void LostPanel::GoHome() { LevelRun::GoHome(); }
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "game/level/PausePanel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "game/host/AdShow.h"
+#include "game/level/LevelRun.h"
+#include "game/progress/BrawnManager.h"
+#include "game/ui/BKMusic.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+SIREN_COMPONENT(PausePanel, BasePanel) {
+    t.Field("restartBtn", &PausePanel::restartBtn);
+    t.Field("homeBtn", &PausePanel::homeBtn);
+    t.Field("resumeBtn", &PausePanel::resumeBtn);
+    t.Operation("Restart", &PausePanel::Restart);
+    t.Operation("GoHome", &PausePanel::GoHome);
+    t.Operation("Resume", &PausePanel::Resume);
+}
+
+void PausePanel::Init() {
+    restartBtn->onClick.AddListener([this] {
+        Restart();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+    homeBtn->onClick.AddListener([this] {
+        GoHome();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+    resumeBtn->onClick.AddListener([this] {
+        Resume();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
+}
+
+void PausePanel::ShowPanel() {
+    BasePanel::ShowPanel();
+    engine().time().timeScale = 0;
+    AdShow::AdPause();
+}
+
+void PausePanel::HidePanel(std::function<void()> cellBack) {
+    BasePanel::HidePanel(std::move(cellBack));
+    engine().time().timeScale = 1;
+    AdShow::AdInGame();
+}
+
+void PausePanel::Restart() { LevelRun::Start(BrawnManager::Instance().tempLevelId); }
+
+void PausePanel::GoHome() { LevelRun::GoHome(); }
+
+void PausePanel::Resume() { UIManager::Instance().HidePanel<PausePanel>(); }
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#pragma once
+// A running game for the level scenes: its own preference file, the silent audio output, the
+// sound player and the host receiver that outlive scene loads, and the scenes of a level run.
+// tests/game/level/assets holds a small level scene (ten bare levels, three bare vehicles, the
+// kit's camera and canvas) in place of the real one, and an empty menu scene.
+#include <filesystem>
+#include <memory>
+#include <stdlib.h>
+#include <string>
+
+#include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/canvas/PointerSystem.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "game/progress/BrawnManager.h"
+#include "game/ui/BKMusic.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/host/HostFixture.h"
+
+namespace leveltest {
+
+namespace fs = std::filesystem;
+
+class LevelTest : public hosttest::HostTest {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "siren-level-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        engine.resources().Mount(fs::path(__FILE__).parent_path() / "assets");
+        engine.scenes().SetBuildList({"MainScene", "LoadScene", "LoadHomeScene", "GameScene"});
+        out = &engine.Service<engine::AudioService>().UseNull();
+        engine::DontDestroyOnLoad(CreateReceiver()->gameObject());
+        auto* music = engine::GameObject::Create("BKMusic");
+        music->AddComponent<engine::AudioSource>();
+        music->AddComponent<game::BKMusic>();
+        engine::DontDestroyOnLoad(music);
+        Frames(1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    game::UIManager& ui() { return game::UIManager::Instance(); }
+    game::BrawnManager& progress() { return game::BrawnManager::Instance(); }
+
+    // Loads the level scene for `level` and runs the frame in which its components start.
+    void EnterLevel(int level) {
+        progress().tempLevelId = level;
+        engine.scenes().LoadScene("GameScene");
+        Frames(2);
+    }
+
+    template <class T>
+    bool Shown() {
+        auto* panel = ui().Find(game::UIManager::KeyOf<T>());
+        return panel && panel->gameObject()->activeSelf();
+    }
+
+    // A finger goes down or up at the centre of the element, through the pointer system.
+    void Press(engine::Component* element, int finger = 0) {
+        engine.Service<engine::Input>().QueuePointerDown(finger, CentreOf(element));
+        Frames(1);
+    }
+    void Release(engine::Component* element, int finger = 0) {
+        engine.Service<engine::Input>().QueuePointerUp(finger, CentreOf(element));
+        Frames(1);
+    }
+    static engine::Vec2 CentreOf(engine::Component* element) {
+        return engine::ScreenCenterOf(element->gameObject()->rectTransform());
+    }
+
+    int Plays(const char* clip) const { return static_cast<int>(out->PlaysOf(clip).size()); }
+    int HostCalls(const std::string& method, const std::string& argument) const {
+        int n = 0;
+        for (const auto& call : host.Calls()) n += call.method == method && call.argument == argument;
+        return n;
+    }
+
+    fs::path dir;
+    engine::NullAudioBackend* out = nullptr;
+};
+
+}  // namespace leveltest

@@ -213,6 +213,21 @@ TEST_F(SignPanelTest, AVideoThatEndsAfterThePanelClosedStillPaysTheDay) {
     EXPECT_EQ(ConfirmNotice(), "400");
 }
 
+TEST_F(SignPanelTest, TheNoticesInChinese) {
+    game::LanguageManager::mLanguage = game::Language::Chinese;
+    host.Answer("TestADShowVideo", "callFail", "skipped");
+    auto* panel = Open<SignPanel>();
+    panel->Sign(1);
+    RunSeconds(0.5f);
+    ConfirmNotice();
+    Mark();
+    panel->Sign(1);
+    panel->BuSign(3);
+    Frames(1);
+    EXPECT_THAT(NewCalls(), ElementsAre("ADShowAlert(今日已签到!)", "TestADShowVideo(sign)",
+                                        "ADShowAlert(观看完整视频才能补签成功!)"));
+}
+
 TEST_F(SignPanelTest, DayNumbersOutsideTheCalendarAskForNoVideo) {
     auto* panel = Open<SignPanel>();
     Mark();

@@ -175,15 +175,23 @@ TEST_F(TurnPanelTest, OneVideoRunsFiveFreeSpinsEachAfterThePreviousNotice) {
     EXPECT_EQ(host.Calls().back().method, "ADShowNative");
 }
 
-TEST_F(TurnPanelTest, AFailedVideoSaysSoAndSpinsNothing) {
+TEST_F(TurnPanelTest, AFailedVideoSaysSoInTheGamesLanguageAndSpinsNothing) {
     host.Answer("TestADShowVideo", "callFail", "skipped");
-    Mark();
-    panel->AdPlayTurn();
-    Frames(1);
-    RunSeconds(5);
-    EXPECT_THAT(NewCalls(), ElementsAre("TestADShowVideo(Draws)", "ADShowAlert(Lottery failed!)"));
-    EXPECT_EQ(panel->sequence, nullptr);
-    EXPECT_FALSE(NoticeUp());
+    const std::pair<game::Language, const char*> notices[] = {
+        {game::Language::English, "ADShowAlert(Lottery failed!)"},
+        {game::Language::Chinese, "ADShowAlert(抽奖失败!)"},
+    };
+    for (auto [language, notice] : notices) {
+        SCOPED_TRACE(notice);
+        game::LanguageManager::mLanguage = language;
+        Mark();
+        panel->AdPlayTurn();
+        Frames(1);
+        RunSeconds(5);
+        EXPECT_THAT(NewCalls(), ElementsAre("TestADShowVideo(Draws)", notice));
+        EXPECT_EQ(panel->sequence, nullptr);
+        EXPECT_FALSE(NoticeUp());
+    }
 }
 
 TEST_F(TurnPanelTest, ThePlacementsOfShowingAndHiding) {

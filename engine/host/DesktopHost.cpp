@@ -2,6 +2,7 @@
 
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
+#include "engine/net/PictureServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,21 @@ const char* const kDefaultChannelJson =
 const char* const kDefaultPrivacyText =
     "Siren desktop build. This build collects no personal data, shows no real advertising and "
     "sends nothing over the network on its own. Progress is stored only on this computer.";
+
+// The sample native ads: a big-picture ad and a floating icon, pictures from the served folder.
+const char* const kSampleAdJson =
+    R"({"code":200,"adList":[{"adId":"desktop-sample-1","title":"Rescue Racer: every second counts!",)"
+    R"("source":"Siren Ads","icon":"{server}/icon.png","imgUrlList":["{server}/banner.png"],)"
+    R"("clickBtnTxt":"Play","creativeType":2}],)"
+    R"("config":{"closeBgBtn":false,"isTest":false,"isTextBtn":true,"closeBtnWidth":60,)"
+    R"("closeBtnHeight":60,"closePosX":0,"closePosY":0},)"
+    R"("icon":{"type":1,"horizontal":"right","vertical":"top","horizontal_num":40,"vertical_num":40}})";
+const char* const kSampleIconAdJson =
+    R"({"code":200,"adList":[{"adId":"desktop-sample-icon","title":"Rescue Racer","source":"Siren Ads",)"
+    R"("icon":"{server}/icon.png","imgUrlList":["{server}/banner.png"],"clickBtnTxt":"Play","creativeType":2}],)"
+    R"("config":{"closeBgBtn":false,"isTest":false,"isTextBtn":false,"closeBtnWidth":44,)"
+    R"("closeBtnHeight":44,"closePosX":0,"closePosY":0},)"
+    R"("icon":{"type":2,"horizontal":"left","vertical":"middle","horizontal_num":40,"vertical_num":0}})";
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,13 +113,58 @@ DesktopHostSettings DesktopHostSettings::Load(const std::filesystem::path& file)
         if (texts) settings.abPathsJson = it->dump();
         else WrongType(file, "abPaths", "an array of texts");
     }
+    if (auto it = root.find("nativeAds"); it != root.end()) {
+        if (!it->is_object()) {
+            WrongType(file, "nativeAds", "an object");
+        } else {
+            DesktopHostSettings::NativeAds ads;
+            ads.folder = std::filesystem::path(SIREN_ASSETS_DIR) / "UI" / "Ads" / "Sample";
+            ads.payloadJson = kSampleAdJson;
+            ads.iconPayloadJson = kSampleIconAdJson;
+            ads.codes = {"101"};
+            const json& given = *it;
+            auto text = [&](const char* key, auto&& use) {
+                auto found = given.find(key);
+                if (found == given.end()) return;
+                if (found->is_string()) use(found->get<std::string>());
+                else WrongType(file, key, "a text");
+            };
+            text("folder", [&](const std::string& folder) { ads.folder = Resolve(base, folder); });
+            if (auto port = given.find("port"); port != given.end()) {
+                if (port->is_number_integer() && *port >= 0 && *port <= 65535) ads.port = port->get<int>();
+                else WrongType(file, "port", "a port number, 0 for any free one");
+            }
+            for (auto [key, target] : {std::pair{"payload", &ads.payloadJson}, std::pair{"iconPayload", &ads.iconPayloadJson}}) {
+                auto found = given.find(key);
+                if (found == given.end()) continue;
+                if (found->is_object()) *target = found->dump();
+                else WrongType(file, key, "an object");
+            }
+            if (auto codes = given.find("codes"); codes != given.end()) {
+                bool texts = codes->is_array() && std::all_of(codes->begin(), codes->end(), [](const json& c) { return c.is_string(); });
+                if (texts) ads.codes = codes->get<std::vector<std::string>>();
+                else WrongType(file, "codes", "an array of placement codes");
+            }
+            settings.nativeAds = std::move(ads);
+        }
+    }
     return settings;
 }
 
 DesktopHost::DesktopHost(const std::filesystem::path& settingsFile)
     : DesktopHost(DesktopHostSettings::Load(settingsFile)) {}
 
-DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
+DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {
+    if (!settings_.nativeAds) return;
+    try {
+        pictureServer_ = std::make_unique<PictureServer>(settings_.nativeAds->folder, settings_.nativeAds->port);
+        Log::Info("host: sample ad pictures at " + pictureServer_->address());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("host: no sample native ads: ") + e.what());
+    }
+}
+
+DesktopHost::~DesktopHost() = default;
 
 void DesktopHost::Call(const std::string& method, const std::string& argument) {
     Log::Info("host: " + method + " " + argument);
@@ -118,6 +179,12 @@ void DesktopHost::Call(const std::string& method, const std::string& argument) {
         Queue("callYSVal", settings_.privacyText);
     } else if (method == "onAbPath") {
         Queue("callAbPath", settings_.abPathsJson);
+    } else if (method == "ADShowNative" && pictureServer_) {
+        const auto& codes = settings_.nativeAds->codes;
+        if (std::find(codes.begin(), codes.end(), argument) != codes.end())
+            Queue("callNaviteData", SampleAd(settings_.nativeAds->payloadJson));
+    } else if (method == "showIconNavtive" && pictureServer_) {
+        Queue("callIconNaviteData", SampleAd(settings_.nativeAds->iconPayloadJson));
     } else if (method == "ADShowQuit") {
         quitRequested_ = true;
     }
@@ -150,6 +217,15 @@ void DesktopHost::SkipVideo() {
 
 void DesktopHost::Queue(std::string message, std::string payload, float delay, bool video) {
     queued_.push_back({std::move(message), std::move(payload), delay, video});
+}
+
+std::string DesktopHost::SampleAd(const std::string& payload) const {
+    std::string out = payload;
+    const std::string marker = "{server}";
+    const std::string& address = pictureServer_->address();
+    for (auto at = out.find(marker); at != std::string::npos; at = out.find(marker, at + address.size()))
+        out.replace(at, marker.size(), address);
+    return out;
 }
 
 std::string DesktopHost::PictureAnswer(const std::string& slot) const {

@@ -6,10 +6,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class PictureServer;
 
 struct DesktopHostSettings {
     std::string channelJson;                       // the "callChannel" payload
@@ -18,6 +22,15 @@ struct DesktopHostSettings {
     bool videoSucceeds = true;
     std::string privacyText;                       // the "callYSVal" payload
     std::string abPathsJson = "[]";                // the "callAbPath" payload
+    // Sample native ads, their pictures served from `folder` on 127.0.0.1 (DesktopHost.md).
+    struct NativeAds {
+        std::filesystem::path folder;
+        int port = 0;
+        std::string payloadJson;         // "callNaviteData"; "{server}" stands for the server's address
+        std::string iconPayloadJson;     // "callIconNaviteData", the answer to "showIconNavtive"
+        std::vector<std::string> codes;  // "ADShowNative" codes answered with the sample ad
+    };
+    std::optional<NativeAds> nativeAds;
 
     // Missing file: defaults. Malformed file or a key of the wrong type: defaults for what could
     // not be read, and an error line in the log. Relative picture and privacy paths are taken
@@ -29,6 +42,7 @@ class DesktopHost : public HostActivity {
 public:
     explicit DesktopHost(const std::filesystem::path& settingsFile);
     explicit DesktopHost(DesktopHostSettings settings);
+    ~DesktopHost() override;
 
     // Takes every call; answers are queued and reach the inbox in Tick.
     void Call(const std::string& method, const std::string& argument) override;
@@ -54,8 +68,11 @@ private:
 
     void Queue(std::string message, std::string payload, float delay = 0.0f, bool video = false);
     std::string PictureAnswer(const std::string& slot) const;
+    // A sample ad payload with the picture server's address filled in.
+    std::string SampleAd(const std::string& payload) const;
 
     DesktopHostSettings settings_;
+    std::unique_ptr<PictureServer> pictureServer_;
     std::vector<Answer> queued_;
     bool quitRequested_ = false;
 };

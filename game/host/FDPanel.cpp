@@ -122,6 +122,9 @@ void FDPanel::onBtn() {
     if (btnNum < static_cast<float>(btnMax)) return;
     fdSlider->SetValue(1);
     btnNum = 0;
+    // The player is tapping fast by design: taps that land while the panel closes must not fill
+    // the bar again and ask the host for a second video.
+    openBtn->interactable = false;
     engine::Log::Info("请求视频，需要制定类型 KOperate.LBR或KOperate.RP");
     ClientIdeSystem::Control("ADShowVideo", "Random props", false, VideoCallback([](bool watched) {
                                  if (!watched) return;

@@ -149,6 +149,13 @@ TEST_F(FDPanelTest, AFullBarAsksForTheVideoAndClosesBeforeTheAnswer) {
     EXPECT_EQ(panel->fdSlider->value, 1);
     EXPECT_EQ(EventCopy(), nullptr);
     EXPECT_EQ(timeScale(), 1);
+
+    // The fast tapper goes on tapping while the panel closes: that asks for no second video.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(panel->openBtn->Press());
+        Frames(1);
+    }
+    EXPECT_EQ(Calls("ADShowVideo", "Random props"), 1);
     RunSeconds(0.6f);
     EXPECT_EQ(Live<FDPanel>(), nullptr);
 

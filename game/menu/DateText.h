@@ -1,7 +1,7 @@
 #pragma once
-// The one date form the menu stores ("2026-12-23"), whatever the device's culture: the writer and
-// the reader below agree on it, so a date written on one phone reads back on any other. Dates and
-// times together (the stamina refill stamp) use LocalDateTime::ToText / Parse.
+// The one text form the menu stores dates in, whatever the device's culture: the refill stamp
+// ("2026-12-23 14:05:09") and the sign-in date ("2026-12-23"). Writer and reader agree on it, so a
+// text written on one phone reads back on any other.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +10,13 @@
 
 namespace game {
 
+// "YYYY-MM-DD HH:MM:SS", to whole seconds.
+std::string ToDateTimeText(const engine::LocalDateTime& when);
+// Reads only that form; nullopt for anything else, including times that do not exist.
+std::optional<engine::LocalDateTime> ParseDateTimeText(std::string_view text);
+
 // "YYYY-MM-DD": the first ten characters of the date-and-time form.
 std::string ToDateText(const engine::LocalDateTime& when);
-
 // Reads "YYYY-MM-DD", or a whole date-and-time text of which only the date is taken; the result
 // stands at midnight. nullopt for anything else, including dates that do not exist.
 std::optional<engine::LocalDateTime> ParseDateText(std::string_view text);

@@ -10,6 +10,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/tween/UiTweens.h"
 #include "game/host/AdShow.h"
+#include "game/menu/DateText.h"
 #include "game/progress/BrawnManager.h"
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
@@ -64,7 +65,7 @@ void MainPanel::FirstRunGift() {
     if (prefs.GetInt(firstValueName) != 0) return;
     auto& store = BrawnManager::Instance();
     store.Brawns(store.BrawnsMax);
-    store.GetBrawnsTime(Now().ToText());
+    store.GetBrawnsTime(ToDateTimeText(Now()));
     store.Levels(1);
     prefs.SetInt(firstValueName, 1);
     prefs.Save();
@@ -137,12 +138,12 @@ void MainPanel::ChangeBrawn() {
 void MainPanel::GetBrawn() {
     auto& store = BrawnManager::Instance();
     const engine::LocalDateTime now = Now();
-    auto stamp = engine::LocalDateTime::Parse(store.GetBrawnsTime());
+    auto stamp = ParseDateTimeText(store.GetBrawnsTime());
     if (!stamp) {
         // Nothing else ever writes a stamp, so one that does not read (another device's form, a
         // damaged store) would stop the refill for good: begin a new period now instead.
         engine::Log::Warning("体力时间无法读取, 重新计时: " + store.GetBrawnsTime());
-        store.GetBrawnsTime(now.ToText());
+        store.GetBrawnsTime(ToDateTimeText(now));
         stamp = now;
     }
     timeSpan = std::chrono::seconds(now.ToSeconds() - stamp->ToSeconds());
@@ -155,7 +156,7 @@ void MainPanel::GetBrawn() {
     if (total <= store.BrawnsTime) return;
     store.AddBrawnByTime(static_cast<int>(total / store.BrawnsTime));
     // Seconds beyond the last whole period are dropped with the new period.
-    store.GetBrawnsTime(now.ToText());
+    store.GetBrawnsTime(ToDateTimeText(now));
     ChangeBrawn();
 }
 

@@ -45,7 +45,8 @@ public:
 
     int Brawns();
     void Brawns(int value);
-    // The refill clock's step: all or nothing, never a partial refill up to BrawnsMax.
+    // The refill clock's step: up to BrawnsMax and never past it; stamina a reward lifted above
+    // the cap stays where it is.
     void AddBrawnByTime(int brawnNum);
     // Rewards: no cap.
     void AddBrawns(int brawnNum);

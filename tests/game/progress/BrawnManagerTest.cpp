@@ -136,6 +136,8 @@ TEST_F(ProgressTest, TimeRefillStopsAtTheCapWhileRewardsAreUncapped) {
         // More points than fit fill up to the cap instead of being dropped.
         {8, [](BrawnManager& b) { b.AddBrawnByTime(3); }, 10},
         {0, [](BrawnManager& b) { b.AddBrawnByTime(11); }, 10},
+        // 2100 s away from 4: seven points earned, so a longer absence never gives less.
+        {4, [](BrawnManager& b) { b.AddBrawnByTime(7); }, 10},
         {7, [](BrawnManager& b) { b.AddBrawnByTime(3); }, 10},
         {4, [](BrawnManager& b) { b.AddBrawnByTime(2); }, 6},
         {10, [](BrawnManager& b) { b.AddBrawnByTime(0); }, 10},

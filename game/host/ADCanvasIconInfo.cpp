@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/net/HttpFetcher.h"
 #include "engine/platform/Screen.h"
 #include "game/host/ADCanvasLayout.h"
 #include "game/host/ClientIdeMessage.h"
@@ -68,7 +69,12 @@ void ADCanvasIconInfo::InstallHooks(engine::Engine& engine) {
     };
 }
 
-void ADCanvasIconInfo::Awake() { InstallHooks(engine()); }
+void ADCanvasIconInfo::Awake() {
+    InstallHooks(engine());
+    // The fetcher joins the frame loop now, with the scene: made on the first download, it would
+    // join while the host's message is being delivered from inside that loop.
+    engine().Service<engine::HttpFetcher>();
+}
 
 // ---- from the receiver ----
 

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/net/HttpFetcher.h"
 #include "engine/platform/Screen.h"
 #include "game/host/ADCanvasLayout.h"
 #include "game/host/ClientIdeMessage.h"
@@ -58,7 +59,12 @@ void ADCanvasInfo::InstallHooks(engine::Engine& engine) {
     };
 }
 
-void ADCanvasInfo::Awake() { InstallHooks(engine()); }
+void ADCanvasInfo::Awake() {
+    InstallHooks(engine());
+    // The fetcher joins the frame loop now, with the scene: made on the first download, it would
+    // join while the host's message is being delivered from inside that loop.
+    engine().Service<engine::HttpFetcher>();
+}
 
 void ADCanvasInfo::Start() {
     auto* scaler = GetComponent<engine::CanvasScaler>();

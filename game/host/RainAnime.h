@@ -35,6 +35,7 @@ public:
     engine::Vec3 DownLine{};
     // Fall distance on each axis, in canvas world units (screen pixels).
     float DidLine = 1400.0f;
+    // The slanted fall is the only one there is; layouts may still carry the switch.
     bool DownType = true;
     std::vector<engine::Ref<engine::GameObject>> buttons;
 

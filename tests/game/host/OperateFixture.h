@@ -34,6 +34,8 @@ protected:
         Frames(1);
     }
     void TearDown() override {
+        // The engine's guard keeps the game going after a failing callback; here that is a fault.
+        for (const auto& line : log.Lines()) EXPECT_EQ(line.find("exception in "), std::string::npos) << line;
         game::LanguageManager::mLanguage = game::Language::English;
         UiTest::TearDown();
         std::filesystem::remove_all(dir);

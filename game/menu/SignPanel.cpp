@@ -182,7 +182,7 @@ void SignPanel::LoadRecords() {
         if (i > diffDay && state != kSigned) state = kLocked;
         // Days ahead were stored as locked; once they have passed unsigned they are missed days
         // that a video can make up, not locked ones.
-        if (i < diffDay && state == kLocked) state = kNotSigned;
+        if (i < diffDay && state != kSigned) state = kNotSigned;
         checkInRecords[i] = state;
     }
 }

@@ -143,6 +143,7 @@ TEST_F(SignPanelTest, LaterDaysOfTheCalendar) {
 
 TEST_F(SignPanelTest, AMissedDayIsStoredAsNotSignedAndCanBeMadeUp) {
     SignedOnFirstDay();
+    prefs().SetInt("CheckInRecord1", 9);  // whatever it holds, a passed day not signed is missed
     SetClock("2026-03-13 10:00:00");
     host.Answer("TestADShowVideo", "callMsg", "done");
     auto* panel = Open<SignPanel>();

@@ -1,6 +1,7 @@
-// The siren executable. For now every run is headless: with --scenario it plays a scenario script
-// and exits with its verdict; without, it boots the game against the desktop host and runs until
-// the host is asked to quit or ten minutes have passed.
+// The siren executable. With a display it plays in a window; without one (or with --headless) it
+// boots the game against the desktop host and runs until the host is asked to quit or ten
+// minutes have passed. --scenario plays a scenario script and exits with its verdict (rendered
+// and shot at its end with --screenshot); --autoplay plays level 1 on its own.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +12,19 @@
 #include <system_error>
 #include <thread>
 
+#include "app/Autoplay.h"
+#include "app/DesktopSession.h"
 #include "app/GameProbe.h"
 #include "app/Options.h"
+#include "app/ScenarioView.h"
+#include "app/WindowedGame.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/platform/Window.h"
 #include "game/Boot.h"
-#include "game/host/HostBridge.h"
-#include "game/host/HostDelivery.h"
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
 
@@ -48,6 +52,18 @@ private:
     fs::path path_;
 };
 
+// A window for the renderer, or nullptr (with the reason on stderr) where no display opens.
+std::unique_ptr<engine::Window> OpenWindow(bool hidden) {
+    engine::WindowOptions windowOptions;
+    windowOptions.hidden = hidden;
+    try {
+        return engine::Window::Open(windowOptions);
+    } catch (const std::exception& e) {
+        std::cerr << "siren: no window (" << e.what() << ")\n";
+        return nullptr;
+    }
+}
+
 int RunScenario(const app::Options& options) {
     std::ifstream file(*options.scenario);
     if (!file) {
@@ -68,7 +84,11 @@ int RunScenario(const app::Options& options) {
     // The runner prints every log line itself when verbose; the console would repeat them.
     if (options.verbose) engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
 
+    std::unique_ptr<engine::Window> window;
+    if (options.screenshot && !(window = OpenWindow(/*hidden=*/true))) return 1;
+
     game::ScenarioResult result;
+    bool shot = true;
     {
         engine::Engine engine;
         engine.SetPreferences(std::make_unique<engine::Preferences>(prefsPath));
@@ -76,24 +96,36 @@ int RunScenario(const app::Options& options) {
         runnerOptions.verbose = options.verbose;
         runnerOptions.probes = app::GameProbes();
         game::ScenarioRunner runner(engine, std::cout, std::move(runnerOptions));
+        std::optional<app::ScenarioView> view;
+        if (window) view.emplace(engine, *window, app::ScenarioView::Pace::Unwatched);
         result = runner.Run(script);
+        if (view) shot = view->Shot(*options.screenshot);
     }
-    return result.failed == 0 ? 0 : 1;
+    return result.failed == 0 && shot ? 0 : 1;
+}
+
+int RunAutoplay(const app::Options& options) {
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) window = OpenWindow(/*hidden=*/false);
+    if (!window) std::cout << "autoplay: no display; playing headless\n";
+    // A fresh install unless a store is named: the gate must ask.
+    std::optional<TemporaryFolder> folder;
+    fs::path prefsPath = options.prefs ? fs::path(*options.prefs) : folder.emplace().path() / "prefs.sqlite";
+    engine::Engine engine;
+    engine.SetPreferences(std::make_unique<engine::Preferences>(prefsPath));
+    return app::RunAutoplay(engine, window.get(), std::cout);
 }
 
 int RunHeadless(const app::Options& options) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr auto kLongest = std::chrono::minutes(10);
 
-    engine::DesktopHost host{fs::path{}};  // before the engine: objects may call it while they go
+    engine::DesktopHost host(app::HostSettingsFor(options, /*windowed=*/false));  // before the engine: objects may call it while they go
     engine::Engine engine;
     if (options.prefs) engine.SetPreferences(std::make_unique<engine::Preferences>(*options.prefs));
     engine.developerMode = options.dev;
     engine.Service<engine::AudioService>().UseNull();
-
-    engine.Service<game::HostBridge>().activity = &host;
-    auto& delivery = engine.Service<game::HostDelivery>();
-    delivery.beforeDelivery = [&](std::uint64_t) { host.Tick(engine.time().unscaledDeltaTime, delivery.inbox()); };
+    app::UseDesktopHost(engine, host);
 
     try {
         game::Boot(engine);
@@ -125,9 +157,14 @@ int main(int argc, char** argv) {
         std::cout << app::kUsage << "\n";
         return 0;
     }
-    if (!options.headless) std::cerr << "siren: the windowed front end is not built yet; running headless\n";
     try {
         if (options.scenario) return RunScenario(options);
+        if (options.autoplay) return RunAutoplay(options);
+        if (!options.headless) {
+            if (auto window = OpenWindow(/*hidden=*/false)) return app::RunWindowedGame(options, *window);
+            if (options.screenshot) return 1;
+            std::cerr << "siren: running headless\n";
+        }
         return RunHeadless(options);
     } catch (const std::exception& e) {
         std::cerr << "siren: " << e.what() << "\n";

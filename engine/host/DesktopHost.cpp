@@ -189,6 +189,7 @@ void DesktopHost::Call(const std::string& method, const std::string& argument) {
         quitRequested_ = true;
     }
     // Everything else (alerts, placements, reports, vibration ...) is taken and only logged.
+    if (onCall) onCall(method, argument);
 }
 
 void DesktopHost::Tick(float realSeconds, HostInbox& inbox) {
@@ -204,6 +205,11 @@ void DesktopHost::Tick(float realSeconds, HostInbox& inbox) {
 
 bool DesktopHost::VideoShowing() const {
     return std::any_of(queued_.begin(), queued_.end(), [](const Answer& a) { return a.video; });
+}
+
+float DesktopHost::VideoSecondsLeft() const {
+    auto it = std::find_if(queued_.begin(), queued_.end(), [](const Answer& a) { return a.video; });
+    return it == queued_.end() ? 0.0f : std::max(it->remaining, 0.0f);
 }
 
 void DesktopHost::SkipVideo() {

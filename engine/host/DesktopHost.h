@@ -5,6 +5,7 @@
 #include "engine/host/HostInbox.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,10 +54,16 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     // True while a reward video is "playing"; the app draws its overlay from this.
     bool VideoShowing() const;
+    // Real seconds until the oldest playing video is answered; 0 when none plays.
+    float VideoSecondsLeft() const;
     // The player closed the oldest playing video early: it is answered as failed at the next Tick.
     void SkipVideo();
 
     const DesktopHostSettings& Settings() const { return settings_; }
+
+    // The windowed app hears of every call here, after it is taken, to show what a phone's host
+    // would show: alerts as toasts, the privacy policy and more games as info overlays.
+    std::function<void(const std::string& method, const std::string& argument)> onCall;
 
 private:
     struct Answer {

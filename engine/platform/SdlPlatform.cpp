@@ -41,6 +41,19 @@ const char* KeyName(int key) {
     }
 }
 
+std::optional<Language> PreferredLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return std::nullopt;
+    std::optional<Language> language;
+    if (locales[0].language) {
+        std::string name = locales[0].language;
+        if (locales[0].country) name += std::string("_") + locales[0].country;
+        language = LanguageFromLocale(name);
+    }
+    SDL_free(locales);
+    return language;
+}
+
 SdlPlatform::SdlPlatform(Engine& engine, Window& window) : engine_(engine), window_(window) { UpdateScreen(); }
 
 SdlPlatform::~SdlPlatform() = default;
@@ -125,6 +138,7 @@ void SdlPlatform::Handle(const void* raw) {
                 input.QueueKeyDown(name);
             else
                 input.QueueKeyUp(name);
+            if (onKey) onKey(name, event.type == SDL_KEYDOWN);
             break;
         }
         default:

@@ -3,8 +3,12 @@
 // key events to the Input queue, and a close request ends the game loop.
 //
 //   while (platform.PumpEvents()) { engine.Tick(dt); window.SwapBuffers(); }
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include "engine/platform/SystemLanguage.h"
 
 namespace engine {
 
@@ -23,6 +27,10 @@ public:
     // Feeds one SDL_Event (taken as const void* so this header needs no SDL).
     void Handle(const void* sdlEvent);
 
+    // Told of every named key going down or up (no repeats), after the Input queue has it; the
+    // app turns driving keys into presses of the HUD's buttons here.
+    std::function<void(const char* key, bool down)> onKey;
+
 private:
     void UpdateScreen();
     int FingerSlot(long long fingerId, bool allocate);
@@ -33,6 +41,11 @@ private:
     // Touch ids from SDL are large and arbitrary; the game sees small ones, reused after lift.
     std::map<long long, int> fingers_;
 };
+
+// The language of the first locale the platform says the player prefers (SDL's preferred
+// locales: the phone's settings, or LANGUAGE/LC_ALL/LANG on a desktop); nullopt when the
+// platform names none.
+std::optional<Language> PreferredLanguage();
 
 // The name the Input service uses for an SDL key code ("A", "LeftArrow", "Escape", ...); empty
 // for keys the game has no name for.

@@ -87,6 +87,15 @@ int Window::drawableHeight() const {
 
 unsigned Window::id() const { return SDL_GetWindowID(handles_->window); }
 
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(handles_->window, title.c_str()); }
+
+bool Window::CloseRequested() {
+    bool close = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) close = close || event.type == SDL_QUIT;
+    return close;
+}
+
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(handles_->window, handles_->context); }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(handles_->window); }

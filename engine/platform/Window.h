@@ -30,6 +30,10 @@ public:
     bool gles() const { return gles_; }
     unsigned id() const;
 
+    void SetTitle(const std::string& title);
+    // For runs that take no input from the window (scenarios, autoplay): drains its events and
+    // says whether the player asked to close it.
+    bool CloseRequested();
     void MakeCurrent();
     void SwapBuffers();
     // Writes what was drawn this frame to a PNG; call after rendering and before SwapBuffers.

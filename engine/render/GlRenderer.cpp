@@ -578,6 +578,19 @@ GlRenderTarget::~GlRenderTarget() {
 void GlRenderTarget::Bind() { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 void GlRenderTarget::Unbind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
+void GlRenderTarget::PresentToWindow(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    Bind();
+}
+
+Image GlRenderTarget::Read() {
+    Bind();
+    return ReadFramebuffer(width_, height_);
+}
+
 Image ReadFramebuffer(int width, int height) {
     Image image;
     if (width <= 0 || height <= 0) return image;

@@ -32,6 +32,11 @@ public:
     GlRenderTarget& operator=(const GlRenderTarget&) = delete;
     void Bind();
     void Unbind();
+    // Copies what was drawn onto the window's framebuffer, stretched to `width` x `height`
+    // pixels, and binds the target again: a scenario's screen need not be the window's size.
+    void PresentToWindow(int width, int height);
+    // The pixels drawn so far, rows top to bottom.
+    Image Read();
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -1,0 +1,96 @@
+#include "app/WindowedGame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <string>
+
+#include "app/DesktopSession.h"
+#include "app/HostOverlay.h"
+#include "app/KeyboardDriving.h"
+#include "app/Options.h"
+#include "engine/audio/AudioService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/platform/SystemLanguage.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderService.h"
+#include "game/Boot.h"
+
+namespace app {
+namespace {
+
+// A frame that took longer (a dragged window, a breakpoint) counts as this long, so the game
+// does not jump ahead.
+constexpr float kLongestFrame = 0.1f;
+
+class FpsTitle {
+public:
+    void Frame(float seconds, engine::Window& window) {
+        elapsed_ += seconds, ++frames_;
+        if (elapsed_ < 1) return;
+        window.SetTitle("Siren  [dev]  " + std::to_string(static_cast<int>(frames_ / elapsed_ + 0.5)) + " fps");
+        elapsed_ = 0, frames_ = 0;
+    }
+
+private:
+    float elapsed_ = 0;
+    int frames_ = 0;
+};
+
+}  // namespace
+
+int RunWindowedGame(const Options& options, engine::Window& window) {
+    engine::DesktopHost host(HostSettingsFor(options, /*windowed=*/true));  // before the engine: objects may call it as they go
+    engine::Engine engine;
+    OpenPreferences(engine, options);
+    engine.developerMode = options.dev;
+    if (auto language = engine::PreferredLanguage()) engine.Service<engine::SystemLanguage>().Set(*language);
+
+    auto& render = engine.Service<engine::RenderService>();
+    render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
+    engine.Service<engine::AudioService>().UseSdlMixer();
+
+    engine::SdlPlatform platform(engine, window);
+    KeyboardDriving keyboard(engine);
+    platform.onKey = [&keyboard](const char* key, bool down) { keyboard.OnKey(key, down); };
+
+    UseDesktopHost(engine, host);
+    bool chinese = engine.Service<engine::SystemLanguage>().language() != engine::Language::English;
+    HostOverlay::Create(host, chinese);
+
+    int status = 0;
+    try {
+        game::Boot(engine);
+    } catch (const std::exception& e) {
+        std::cerr << "siren: " << e.what() << "\n";
+        status = 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double played = 0;
+    FpsTitle title;
+    while (status == 0 && platform.PumpEvents() && !host.QuitRequested()) {
+        auto now = Clock::now();
+        float seconds = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
+        last = now;
+        engine.Tick(seconds);
+        played += seconds;
+        if (options.screenshot && played >= options.screenshotAfter) {
+            bool written = window.Screenshot(*options.screenshot);
+            if (written) std::cout << "siren: wrote " << *options.screenshot << "\n";
+            status = written ? 0 : 1;
+            break;
+        }
+        window.SwapBuffers();
+        if (options.dev) title.Frame(seconds, window);
+    }
+    // The GL objects go while their context is still there.
+    render.SetRenderer(nullptr);
+    return status;
+}
+
+}  // namespace app

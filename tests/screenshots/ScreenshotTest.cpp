@@ -1,0 +1,305 @@
+// The game's main screens drawn by the real renderer, each checked by properties that hold
+// however the layouts are tuned: the frame is not blank, every text shown puts ink inside its own
+// rectangle (and every character has a glyph in the game's fonts), and the HUD's buttons show
+// where their rectangles say. Each screen is reached by a scenario script from a fresh store;
+// the frames are written to <build>/screenshots for people to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/GameProbe.h"
+#include "engine/canvas/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Font.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderService.h"
+#include "game/runner/ScenarioReference.h"
+#include "game/runner/ScenarioRunner.h"
+#include "game/runner/ScenarioScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Image;
+using engine::Rect;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// Consent given before: the game goes straight on to the menu.
+const char* const kReturning =
+    "screen 1280 720\n"
+    "pref \"Agree to the privacy policy\" text Agreed\n";
+
+const char* const kToMenu =
+    "start\n"
+    "until panel MainPanel shown within 15\n"
+    "run 1.5\n";
+
+const char* const kToLevelSelect =
+    "tap MainPanel.playOneBtn\n"
+    "until panel LevelPanel shown within 5\n"
+    "run 1\n";
+
+// Level 1 with its mission message confirmed and the gas held: the vehicle is driving.
+const char* const kToDriving =
+    "tap LevelPanel.levelButtons[0]\n"
+    "until scene GameScene within 20\n"
+    "until panel GamePanel shown within 10\n"
+    "until panel MsgPanel shown within 6\n"
+    "run 0.5\n"
+    "tap MsgPanel.okBtm\n"
+    "press GamePanel.gasBtn\n"
+    "run 1.5\n";
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Image& image, int x, int yFromBottom) {
+    const std::uint8_t* p = &image.rgba[(static_cast<size_t>(image.height - 1 - yFromBottom) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+bool Differs(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24; }
+
+// Pixels inside `area` (screen pixels, origin lower-left, clipped to the frame) that differ
+// between two renders of the same frame.
+struct Change {
+    int inside = 0;
+    int area = 0;
+};
+Change Compare(const Image& with, const Image& without, Rect area) {
+    Change change;
+    int x0 = std::max(0, static_cast<int>(std::ceil(area.x))), y0 = std::max(0, static_cast<int>(std::ceil(area.y)));
+    int x1 = std::min(with.width, static_cast<int>(area.x + area.width)), y1 = std::min(with.height, static_cast<int>(area.y + area.height));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            ++change.area;
+            if (Differs(At(with, x, y), At(without, x, y))) ++change.inside;
+        }
+    return change;
+}
+
+int ChangedOutside(const Image& with, const Image& without, Rect area, float margin) {
+    int changed = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            bool near = x >= area.x - margin && x <= area.x + area.width + margin && y >= area.y - margin &&
+                        y <= area.y + area.height + margin;
+            if (!near && Differs(At(with, x, y), At(without, x, y))) ++changed;
+        }
+    return changed;
+}
+
+Rect Bounds(const engine::UiDraw& draw) {
+    float x0 = draw.corners[0].x, x1 = x0, y0 = draw.corners[0].y, y1 = y0;
+    for (const auto& c : draw.corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool OnScreen(Rect r) { return r.x >= 0 && r.y >= 0 && r.x + r.width <= kWidth && r.y + r.height <= kHeight && r.width >= 4 && r.height >= 4; }
+
+bool HasCjk(const std::u32string& text) {
+    return std::any_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+}
+
+// An opaque image drawn after draw `i` covers the centre of its rectangle (a lock over a level
+// number, say).
+bool Covered(const engine::RenderFrame& frame, size_t i) {
+    engine::Vec2 centre = Bounds(frame.ui[i]).Center();
+    for (size_t j = i + 1; j < frame.ui.size(); ++j) {
+        const engine::UiDraw& later = frame.ui[j];
+        if (later.kind == engine::UiDrawKind::Image && later.color.a >= 0.95f && Bounds(later).Contains(centre)) return true;
+    }
+    return false;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    std::unique_ptr<engine::Window> window;
+    fs::path folder;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<game::ScenarioRunner> runner;
+    std::ostringstream report;
+    std::unique_ptr<engine::GlRenderTarget> target;
+
+    void SetUp() override {
+        engine::WindowOptions options;
+        options.hidden = true;
+        options.vsync = false;
+        try {
+            window = engine::Window::Open(options);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL display: " << e.what();
+        }
+        std::string pattern = (fs::temp_directory_path() / "siren-shot-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        folder = pattern;
+        engine = std::make_unique<engine::Engine>();
+        engine->SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
+        game::ScenarioOptions runnerOptions;
+        runnerOptions.probes = app::GameProbes();
+        runner = std::make_unique<game::ScenarioRunner>(*engine, report, std::move(runnerOptions));
+    }
+
+    void TearDown() override {
+        if (!window) return;
+        // The GL objects go while their context is still there.
+        engine->Service<engine::RenderService>().SetRenderer(nullptr);
+        target.reset();
+        runner.reset();
+        engine.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Plays the script; every check in it must hold.
+    void Play(const std::string& script) {
+        auto result = runner->Run(game::ScenarioScript::Parse(script));
+        ASSERT_EQ(result.failed, 0) << report.str();
+        ASSERT_EQ(engine->Service<engine::Screen>().width(), kWidth);
+    }
+
+    engine::RenderService& render() { return engine->Service<engine::RenderService>(); }
+
+    // The game as it stands, drawn once.
+    Image Render() {
+        if (!target) {
+            render().SetRenderer(std::make_unique<engine::GlRenderer>(render().font()));
+            target = std::make_unique<engine::GlRenderTarget>(kWidth, kHeight);
+        }
+        target->Bind();
+        render().RenderNow();
+        Image image = target->Read();
+        target->Unbind();
+        return image;
+    }
+
+    Image Shot(const std::string& name) {
+        Image image = Render();
+        fs::create_directories(SIREN_SCREENSHOT_DIR);
+        EXPECT_TRUE(engine::WritePng(image, fs::path(SIREN_SCREENSHOT_DIR) / (name + ".png")));
+        return image;
+    }
+
+    static void ExpectNotBlank(const Image& image) {
+        std::set<int> colours;
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int y = 0; y < image.height; y += 4)
+            for (int x = 0; x < image.width; x += 4) {
+                Rgb c = At(image, x, y);
+                colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+                double luma = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+                sum += luma, squares += luma * luma, ++n;
+            }
+        double mean = sum / n, spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+        EXPECT_GE(colours.size(), 24u) << "the frame has hardly any colours";
+        EXPECT_GT(spread, 12.0) << "the frame is nearly one flat tone";
+    }
+
+    // Every text on screen that nothing opaque covers leaves ink inside its own rectangle: drawn
+    // once as it is and once with that text transparent, the two frames differ there. Also every
+    // character of it has a glyph. Returns the texts checked.
+    std::vector<std::u32string> ExpectTextsInked(const Image& frame) {
+        std::vector<std::u32string> checked;
+        engine::RenderFrame collected = render().Collect();
+        for (size_t i = 0; i < collected.ui.size(); ++i) {
+            const engine::UiDraw& draw = collected.ui[i];
+            if (draw.kind != engine::UiDrawKind::Text || draw.color.a < 0.5f) continue;
+            std::u32string text = engine::DecodeUtf8(draw.text);
+            if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c == U' ' || c == U'\n'; })) continue;
+            Rect area = Bounds(draw);
+            if (!OnScreen(area) || draw.fontPixels < 8 || Covered(collected, i)) continue;
+            auto* label = draw.object->GetComponent<engine::Text>();
+            if (!label) continue;
+            for (char32_t c : text) {
+                if (c > U' ') EXPECT_GE(render().font().FaceFor(c), 0) << "no glyph for U+" << std::hex << int(c) << " in \"" << draw.text << "\"";
+            }
+            engine::Color colour = label->color;
+            label->color.a = 0;
+            Image without = Render();
+            label->color = colour;
+            Change change = Compare(frame, without, area);
+            EXPECT_GT(change.inside, 0) << "no ink for \"" << draw.text << "\" at " << draw.object->Path();
+            checked.push_back(text);
+        }
+        return checked;
+    }
+};
+
+TEST_F(ScreenshotTest, ConsentDialogOnAFreshInstall) {
+    Play("screen 1280 720\nstart\nuntil active KPP.ppView true within 5\nrun 1\n");
+    if (HasFatalFailure()) return;
+    Image frame = Shot("consent");
+    ExpectNotBlank(frame);
+    auto texts = ExpectTextsInked(frame);
+    EXPECT_GE(texts.size(), 3u) << "the dialog shows a title, its text and its buttons";
+}
+
+// The same menu in both languages: the Chinese one shows Chinese characters, drawn.
+class MainMenuScreenshot : public ScreenshotTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainMenuScreenshot, ShowsItsTextsInTheSystemLanguage) {
+    const std::string language = GetParam();
+    Play(std::string(kReturning) + "language " + language + "\n" + kToMenu);
+    if (HasFatalFailure()) return;
+    Image frame = Shot("menu_" + language);
+    ExpectNotBlank(frame);
+    auto texts = ExpectTextsInked(frame);
+    EXPECT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::any_of(texts.begin(), texts.end(), HasCjk), language == "chinese");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainMenuScreenshot, ::testing::Values("english", "chinese"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(ScreenshotTest, LevelSelect) {
+    Play(std::string(kReturning) + kToMenu + kToLevelSelect);
+    if (HasFatalFailure()) return;
+    Image frame = Shot("level_select");
+    ExpectNotBlank(frame);
+    EXPECT_GE(ExpectTextsInked(frame).size(), 3u);
+}
+
+// Each HUD button, hidden, changes the frame inside its own rectangle and nowhere else.
+TEST_F(ScreenshotTest, LevelDrivingWithTheHud) {
+    Play(std::string(kReturning) + kToMenu + kToLevelSelect + kToDriving);
+    if (HasFatalFailure()) return;
+    Image frame = Shot("level_driving");
+    ExpectNotBlank(frame);
+    engine::RenderFrame collected = render().Collect();
+    EXPECT_TRUE(collected.hasCamera);
+    EXPECT_FALSE(collected.meshes.empty()) << "the level draws no 3D scene";
+
+    for (const char* control : {"leftBtn", "rightBtn", "gasBtn", "brakeBtn", "pauseBtn"}) {
+        SCOPED_TRACE(control);
+        engine::GameObject* button = game::ResolveGameObject(std::string("GamePanel.") + control);
+        ASSERT_NE(button, nullptr);
+        auto draw = std::find_if(collected.ui.begin(), collected.ui.end(), [&](auto& d) { return d.object == button; });
+        ASSERT_NE(draw, collected.ui.end()) << "the button draws nothing";
+        Rect area = Bounds(*draw);
+        ASSERT_TRUE(OnScreen(area));
+        // Taken afresh: a button shown again has let go of its press, and looks it.
+        Image with = Render();
+        button->SetActive(false);
+        Image without = Render();
+        button->SetActive(true);
+        Change change = Compare(with, without, area);
+        // Rounded corners and see-through fills leave some pixels alike; most must change.
+        EXPECT_GT(change.inside, change.area / 2) << "the button does not fill its rectangle";
+        EXPECT_EQ(ChangedOutside(with, without, area, 2), 0) << "the button draws outside its rectangle";
+    }
+}
+
+}  // namespace

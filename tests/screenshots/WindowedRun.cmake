@@ -1,0 +1,36 @@
+# Runs `siren --screenshot OUT --after 1` on a fresh preference store and checks that it wrote a
+# PNG of the window's size that is not a blank frame. Where no display is there it says so and
+# passes: the display-less runs are covered by the headless scenarios.
+if(NOT DEFINED ENV{DISPLAY} AND NOT DEFINED ENV{WAYLAND_DISPLAY})
+  message(STATUS "no display; the windowed run is not checked")
+  return()
+endif()
+get_filename_component(dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${dir}")
+file(REMOVE "${OUT}" "${dir}/windowed_run_prefs.sqlite")
+execute_process(COMMAND "${SIREN}" --screenshot "${OUT}" --after 1 --prefs "${dir}/windowed_run_prefs.sqlite"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "siren --screenshot failed (${status}):\n${out}\n${err}")
+endif()
+if(NOT EXISTS "${OUT}")
+  message(FATAL_ERROR "siren --screenshot wrote nothing")
+endif()
+file(READ "${OUT}" header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 0 16 magic)
+if(NOT magic STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${OUT} is not a PNG")
+endif()
+# Width and height sit big-endian at bytes 16..23 of the header.
+string(SUBSTRING "${header}" 32 8 width_hex)
+string(SUBSTRING "${header}" 40 8 height_hex)
+math(EXPR width "0x${width_hex}")
+math(EXPR height "0x${height_hex}")
+if(NOT width EQUAL 1280 OR NOT height EQUAL 720)
+  message(FATAL_ERROR "${OUT} is ${width} x ${height}, not the window's 1280 x 720")
+endif()
+file(SIZE "${OUT}" bytes)
+# A one-colour 1280 x 720 PNG compresses to a few kilobytes; the consent dialog is far more.
+if(bytes LESS 20000)
+  message(FATAL_ERROR "${OUT} is ${bytes} bytes: the frame looks blank")
+endif()

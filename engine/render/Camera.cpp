@@ -1,7 +1,13 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/GameObject.h"
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -20,6 +26,17 @@ Camera* Camera::Main() {
     for (auto* camera : cameras)
         if (camera->gameObject()->CompareTag("MainCamera")) return camera;
     return cameras.empty() ? nullptr : cameras.front();
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screenPosition) const {
+    auto& screen = engine().Service<Screen>();
+    float width = static_cast<float>(std::max(screen.width(), 1));
+    float height = static_cast<float>(std::max(screen.height(), 1));
+    float halfHeight = std::tan(fieldOfView * kDegToRad * 0.5f);
+    Vec3 local{(screenPosition.x / width * 2 - 1) * halfHeight * (width / height),
+               (screenPosition.y / height * 2 - 1) * halfHeight, 1};
+    Transform* t = transform();
+    return {t->position(), (t->rotation() * local).Normalized()};
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+struct Ray;  // engine/physics/Physics.h
+
 // A perspective camera looking along its transform's forward (+z). Fog is linear in distance
 // from the camera and off when fogEnd is not beyond fogStart.
 class Camera : public Component {
@@ -19,6 +21,10 @@ public:
     // The first active camera tagged "MainCamera", else the first active camera; nullptr when
     // there is none.
     static Camera* Main();
+
+    // The ray from the camera through a point of the screen (pixels, origin lower-left), as the
+    // renderer projects it; the direction is unit length.
+    Ray ScreenPointToRay(Vec2 screenPosition) const;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ constexpr float kBackgroundFade = 1.0f;
 
 engine::LocalDateTime Now() { return engine::Engine::Current().Service<engine::Clock>().Now(); }
 
-// Panels other engineers build may not be linked in; the manager opens them by type name.
+// By type name, as the panel manager keys its panels: the menu needs none of their classes.
 void Open(std::string_view panel) { UIManager::Instance().ShowPanel(panel); }
 
 }  // namespace

@@ -88,7 +88,7 @@ def bounds(road, margin):
 
 
 def field_objects(level):
-    x0, x1, z0, z1 = bounds(level["road"], 80)
+    x0, x1, z0, z1 = bounds(level["road"], 300)
     cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
     ground = {"name": "ground", "tag": "ground", "position": [r(cx), 0.5, r(cz)], "scale": [r(sx), 3, r(sz)],
               "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1, 1, 1]}}]}

@@ -60,6 +60,8 @@ std::shared_ptr<const HttpRequest> HttpFetcher::Get(std::string url, HttpLimits 
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // No proxy can reach this machine's own servers (the desktop host's pictures).
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Siren");
     curl_write_callback append = [](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Registry.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "game/menu/BrawnPanel.h"
 #include "game/menu/UnlockPanel.h"
 #include "game/progress/BrawnManager.h"
 #include "tests/game/menu/MenuPanelFixture.h"
@@ -44,9 +43,6 @@ protected:
     engine::Button* Arrow(LevelPanel* panel, const std::string& name) {
         auto* arrow = panel->gameObject()->FindChild("Form/Window/Body/" + name);
         return arrow ? arrow->GetComponent<engine::Button>() : nullptr;
-    }
-    bool PanelAvailable(const std::string& type) {
-        return engine::Registry::Instance().Find(type) && engine.resources().Exists("UI/" + type);
     }
 };
 
@@ -149,14 +145,8 @@ TEST_F(LevelPanelTest, WithoutStaminaTheStaminaPanelOpensInsteadAndNothingIsSpen
     LevelPanel* panel = OpenWith(3);
     store().tempLevelId = 1;
     const size_t clicks = Clicks().size();
-    if (PanelAvailable("BrawnPanel")) {
-        ASSERT_TRUE(LevelButton(panel, 3)->Press());
-        EXPECT_TRUE(ui().Find("BrawnPanel") && ui().Find("BrawnPanel")->gameObject()->activeSelf());
-    } else {
-        // Built elsewhere and not in this tree yet: the level select still asks for it by type.
-        LevelButton(panel, 3)->Press();
-        EXPECT_TRUE(log.Contains("UI/BrawnPanel"));
-    }
+    ASSERT_TRUE(LevelButton(panel, 3)->Press());
+    EXPECT_TRUE(Shown<game::BrawnPanel>());
     EXPECT_EQ(store().Brawns(), 0);
     EXPECT_EQ(store().tempLevelId, 1);
     EXPECT_EQ(Clicks().size(), clicks) << "no click sound";

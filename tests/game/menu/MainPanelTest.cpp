@@ -12,8 +12,6 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Preferences.h"
-#include "engine/core/Registry.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Clock.h"
 #include "game/level/MenuScene.h"
@@ -71,9 +69,6 @@ protected:
     void Advance(double seconds) {
         clock().Advance(seconds);
         Frames(1);
-    }
-    bool PanelAvailable(const std::string& type) {
-        return engine::Registry::Instance().Find(type) && engine.resources().Exists("UI/" + type);
     }
     int Sounds() const { return static_cast<int>(engine::GameObject::FindGameObjectsWithTag("TempSounds").size()); }
     std::string LastCall() const { return CalledMethods().back(); }
@@ -238,13 +233,6 @@ TEST_F(MainMenuTest, EachButtonActsAndThenClicks) {
         engine::Button* button = (panel->*c.button).Get();
         SCOPED_TRACE(button->gameObject()->name());
         const int sounds = Sounds();
-        if (c.panel && !PanelAvailable(c.panel)) {
-            // Built elsewhere and not in this tree yet: the button still asks for it by type.
-            log.Clear();
-            button->Press();
-            EXPECT_TRUE(log.Contains(std::string("UI/") + c.panel));
-            continue;
-        }
         ASSERT_TRUE(button->Press());
         if (c.panel) {
             auto* opened = UIManager::Instance().Find(c.panel);

@@ -69,7 +69,7 @@ engine::Coroutine GameController::StartSequence() {
         follow->Snap();
     }
     playerCar->SetActive(true);
-    kitcam->SetActive(true);
+    if (kitcam) kitcam->SetActive(true);
     ShowKitCanvas(true);
     LevelEntry(scene, BrawnManager::Instance().tempLevelId - 1, "scene")->SetActive(false);
 }

@@ -199,10 +199,11 @@ def kit_cam():
     return {"name": "KitCam", "tag": "MainCamera", "active": False,
             "components": [{"type": "Camera", "fields": {"fieldOfView": 60}},
                            {"type": "FollowCamera", "fields": {"distance": 9, "height": 3.8, "lookHeight": 1.4}}],
-            # Above the vehicle in view; the arrow dips its tip so that the camera sees its face.
+            # Above the vehicle in view and above the camera, so the arrow lifts its tip to show the
+            # camera its face: straight ahead reads as up on the screen.
             "children": [{"name": "GuideArrow", "position": [0, 1.3, 6],
                           "components": [{"type": "NewBehaviourScript", "fields": {"target": sites}}],
-                          "children": [{"name": "Arrow", "rotation": [35, 0, 0], "scale": 1.3,
+                          "children": [{"name": "Arrow", "rotation": [-35, 0, 0], "scale": 1.3,
                                         "components": [{"type": "MeshRenderer",
                                                         "fields": {"shape": "arrow", "color": "#ffd23f"}}]}]}]}
 

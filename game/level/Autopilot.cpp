@@ -89,7 +89,10 @@ void Autopilot::Drive() {
                                                      hud->brakeBtn.Get()};
     for (int i = 0; i < kControls; ++i) {
         if (fingers_[i].button.Get() == buttons[i]) continue;
-        fingers_[i] = {buttons[i], {}, false};  // a new panel: nothing of it is held yet
+        // A new panel: lift the finger from where the old button was, so the next press is a
+        // fresh touch.
+        if (fingers_[i].down) engine_.Service<engine::Input>().QueuePointerUp(kFirstPointerId + i, fingers_[i].at);
+        fingers_[i] = {buttons[i], {}, false};
     }
     Wanted wanted{};
     if (!FollowRoute(vehicle, wanted)) wanted = {};

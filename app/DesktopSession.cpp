@@ -25,7 +25,15 @@ bool FileSetsVideoSeconds(const std::string& file) {
 engine::DesktopHostSettings HostSettingsFor(const Options& options, bool windowed) {
     std::string file = options.hostSettings.value_or("");
     auto settings = engine::DesktopHostSettings::Load(file);
-    if (windowed && !FileSetsVideoSeconds(file)) settings.videoSeconds = kWindowedVideoSeconds;
+    if (!windowed) return settings;
+    if (!FileSetsVideoSeconds(file)) settings.videoSeconds = kWindowedVideoSeconds;
+    // A phone's host hands over the channel's own start, loading and menu pictures; on the
+    // desktop the pictures drawn with the game stand in, unless the settings name others.
+    const std::pair<const char*, const char*> defaults[] = {{"1", "Start"}, {"2", "Loading"}, {"3", "Menu"}};
+    for (auto [slot, name] : defaults) {
+        auto picture = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Pictures" / "Backgrounds" / (std::string(name) + ".png");
+        if (!settings.pictures.contains(slot) && std::filesystem::is_regular_file(picture)) settings.pictures[slot] = picture;
+    }
     return settings;
 }
 

@@ -19,8 +19,9 @@ struct Options;
 // A reward video on screen plays this long unless the settings file says otherwise.
 inline constexpr float kWindowedVideoSeconds = 5.0f;
 
-// Settings from --host FILE (defaults without); `windowed` makes a video last
-// kWindowedVideoSeconds when the file does not set "videoSeconds".
+// Settings from --host FILE (defaults without). `windowed` makes a video last
+// kWindowedVideoSeconds when the file does not set "videoSeconds", and answers the start,
+// loading and menu picture slots the file leaves out with the game's own backgrounds.
 engine::DesktopHostSettings HostSettingsFor(const Options& options, bool windowed);
 
 // Makes `host` the game's host: calls go to it, and its due answers reach the receiver at the

@@ -192,7 +192,7 @@ void HostOverlay::ShowToast(const std::string& text) {
     fade->blocksRaycasts = false;  // a notice never stands between the finger and the game
     Fill(toast, {0.08f, 0.09f, 0.12f, 0.88f}, true);
     Label(Area("Text", toast, {0, 0}, {1, 1}, {}, {-60, -20}), text, 40, Color::White());
-    toasts_.push_back({toast, fade, 0});
+    toasts_.push_back({toast, fade, text, 0});
     UpdateToasts(0);
 }
 
@@ -209,6 +209,16 @@ void HostOverlay::UpdateToasts(float realSeconds) {
         // The last 0.4 s fade out.
         it->fade->alpha = std::clamp((kToastSeconds - it->age) / 0.4f, 0.0f, 1.0f);
     }
+}
+
+std::vector<std::string> HostOverlay::toastTexts() const {
+    std::vector<std::string> texts;
+    for (const Toast& toast : toasts_) texts.push_back(toast.text);
+    return texts;
+}
+
+void HostOverlay::OnDestroy() {
+    if (host_) host_->onCall = nullptr;
 }
 
 void HostOverlay::Update() {

@@ -34,17 +34,22 @@ public:
 
     bool videoShown() const;
     bool infoShown() const;
-    int toastCount() const { return static_cast<int>(toasts_.size()); }
+    // Oldest first.
+    std::vector<std::string> toastTexts() const;
     engine::Button* skipButton() const { return skipBtn_.Get(); }
     engine::Button* infoOkButton() const { return infoOk_.Get(); }
     engine::Text* countdownText() const { return countdown_.Get(); }
+    engine::Text* infoTitleText() const { return infoTitle_.Get(); }
+    engine::Text* infoBodyText() const { return infoBody_.Get(); }
 
 private:
     struct Toast {
         engine::Ref<engine::GameObject> object;
         engine::Ref<engine::CanvasGroup> fade;
+        std::string text;
         float age = 0;
     };
+    void OnDestroy() override;
     void OnHostCall(const std::string& method, const std::string& argument);
     void BuildVideo();
     void BuildInfo();

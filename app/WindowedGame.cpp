@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/SystemLanguage.h"
@@ -18,6 +19,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderService.h"
 #include "game/Boot.h"
+#include "game/host/KPP.h"
 
 namespace app {
 namespace {
@@ -25,6 +27,26 @@ namespace {
 // A frame that took longer (a dragged window, a breakpoint) counts as this long, so the game
 // does not jump ahead.
 constexpr float kLongestFrame = 0.1f;
+
+// Developer mode says when the consent dialog first reaches the screen: the cold-start figure of
+// scripts/bench is taken from that line.
+class FirstConsentFrame {
+public:
+    // The dialog is drawn by the frame that starts with it up (a scene loads at a frame's end,
+    // after that frame was drawn).
+    void BeforeFrame() {
+        auto* gate = engine::FindObjectOfType<game::KPP>();
+        up_ = gate && gate->ppView && gate->ppView->activeInHierarchy();
+    }
+    void AfterFrame() {
+        if (said_ || !up_) return;
+        said_ = true;
+        std::cout << "siren: consent dialog drawn" << std::endl;
+    }
+
+private:
+    bool up_ = false, said_ = false;
+};
 
 class FpsTitle {
 public:
@@ -73,10 +95,12 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
     auto last = Clock::now();
     double played = 0;
     FpsTitle title;
+    FirstConsentFrame consent;
     while (status == 0 && platform.PumpEvents() && !host.QuitRequested()) {
         auto now = Clock::now();
         float seconds = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
         last = now;
+        if (options.dev) consent.BeforeFrame();
         engine.Tick(seconds);
         played += seconds;
         if (options.screenshot && played >= options.screenshotAfter) {
@@ -86,7 +110,10 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
             break;
         }
         window.SwapBuffers();
-        if (options.dev) title.Frame(seconds, window);
+        if (options.dev) {
+            title.Frame(seconds, window);
+            consent.AfterFrame();
+        }
     }
     // The GL objects go while their context is still there.
     render.SetRenderer(nullptr);

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/GameProbe.h"
+#include "app/KeyboardDriving.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
+#include "game/level/GamePanel.h"
+#include "game/runner/ScenarioRunner.h"
+#include "game/runner/ScenarioScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Level 1 played headless up to the point where the player has the vehicle; keys then go in
+// through KeyboardDriving and the scenario runner runs the frames.
+class KeyboardDrivingTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    std::unique_ptr<engine::Engine> engine;
+    std::ostringstream report;
+    std::unique_ptr<game::ScenarioRunner> runner;
+    std::unique_ptr<app::KeyboardDriving> keyboard;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "siren-keys-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        folder = pattern;
+        engine = std::make_unique<engine::Engine>();
+        engine->SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
+        game::ScenarioOptions options;
+        options.probes = app::GameProbes();
+        runner = std::make_unique<game::ScenarioRunner>(*engine, report, std::move(options));
+        keyboard = std::make_unique<app::KeyboardDriving>(*engine);
+    }
+    void TearDown() override {
+        keyboard.reset();
+        runner.reset();
+        engine.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    void Play(const std::string& script) {
+        report.str({});
+        auto result = runner->Run(game::ScenarioScript::Parse(script));
+        EXPECT_EQ(result.failed, 0) << report.str();
+    }
+    void ToTheMenu() {
+        Play("pref \"Agree to the privacy policy\" text Agreed\n"
+             "start\n"
+             "until panel MainPanel shown within 15\n"
+             "run 1\n");
+    }
+    // From the menu into level 1, its mission message confirmed: the player has the vehicle.
+    void IntoTheLevel() {
+        Play("tap MainPanel.playOneBtn\n"
+             "until panel LevelPanel shown within 5\n"
+             "run 1\n"
+             "tap LevelPanel.levelButtons[0]\n"
+             "until scene GameScene within 20\n"
+             "until panel MsgPanel shown within 10\n"
+             "run 0.5\n"
+             "tap MsgPanel.okBtm\n"
+             "run 0.5\n");
+    }
+    // A key goes down or up in the next frame, as the event pump delivers it.
+    void Key(const char* key, bool down) {
+        keyboard->OnKey(key, down);
+        Play("frames 1\n");
+    }
+    game::GamePanel& Hud() {
+        auto* hud = engine::FindObjectOfType<game::GamePanel>();
+        EXPECT_NE(hud, nullptr);
+        return *hud;
+    }
+};
+
+TEST(KeyboardControls, ArrowsAndWasdDriveEscapePauses) {
+    using app::HudControl;
+    struct Case {
+        const char* key;
+        std::optional<HudControl> control;
+    };
+    const Case cases[] = {
+        {"LeftArrow", HudControl::Left}, {"A", HudControl::Left},     {"a", HudControl::Left},
+        {"RightArrow", HudControl::Right}, {"D", HudControl::Right},  {"UpArrow", HudControl::Gas},
+        {"W", HudControl::Gas},          {"DownArrow", HudControl::Brake}, {"S", HudControl::Brake},
+        {"Escape", HudControl::Pause},   {"R", std::nullopt},          {"Space", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::KeyboardDriving::ControlFor(c.key), c.control) << c.key;
+}
+
+TEST_F(KeyboardDrivingTest, KeysHoldTheHudControlsLikeFingers) {
+    ToTheMenu();
+    IntoTheLevel();
+    ASSERT_FALSE(HasFailure());
+    game::GamePanel& hud = Hud();
+
+    Key("W", true);
+    EXPECT_EQ(hud.gasInput, 1);
+    // A second key for the same control neither presses again nor lets go early.
+    Key("UpArrow", true);
+    Key("W", false);
+    EXPECT_EQ(hud.gasInput, 1);
+    Key("UpArrow", false);
+    EXPECT_EQ(hud.gasInput, 0);
+
+    // Gas and steering held together, as a mouse alone cannot.
+    Key("W", true);
+    Key("A", true);
+    EXPECT_EQ(hud.gasInput, 1);
+    EXPECT_EQ(hud.steerInput, -1);
+    Key("S", true);
+    EXPECT_EQ(hud.brakeInput, 1);
+    for (const char* key : {"W", "A", "S"}) Key(key, false);
+    EXPECT_EQ(hud.gasInput, 0);
+    EXPECT_EQ(hud.steerInput, 0);
+    EXPECT_EQ(hud.brakeInput, 0);
+}
+
+TEST_F(KeyboardDrivingTest, EscapePressesPauseAndKeysDoNothingWhereThereIsNoHud) {
+    ToTheMenu();
+    ASSERT_FALSE(HasFailure());
+    for (const char* key : {"W", "Escape", "LeftArrow"}) Key(key, true);
+    Play("expect panel PausePanel absent\nexpect panel MainPanel shown\n");
+    for (const char* key : {"W", "Escape", "LeftArrow"}) Key(key, false);
+
+    IntoTheLevel();
+    Key("Escape", true);
+    Key("Escape", false);
+    Play("run 0.5\nexpect panel PausePanel shown\nexpect timescale 0\n");
+    // The pause panel covers the HUD: the driving keys reach nothing under it.
+    Key("W", true);
+    EXPECT_EQ(Hud().gasInput, 0);
+}
+
+}  // namespace

@@ -225,6 +225,20 @@ TEST_F(NativeAdTest, APictureArrivingAfterItsAdWasReplacedOrClearedIsDiscarded) 
     }
 }
 
+TEST_F(NativeAdTest, AViewThatGoesWithItsSceneMidDownloadDropsTheTransfer) {
+    nettest::LocalHttpServer slow;
+    view->showNativeAD(Record(Payload(Ad(2, {slow.Url("/held")}))));
+    iconView->showNativeAD(Record(Payload(Ad(2, {slow.Url("/held")}), {}, {{"type", 2}})));
+    ASSERT_TRUE(FramesUntil([&] { return slow.Requests("/held") == 2; }));
+    engine::Destroy(view->gameObject());
+    engine::Destroy(iconView->gameObject());
+    Frames(2);
+    EXPECT_EQ(engine.Service<engine::HttpFetcher>().inFlight(), 0u);
+    slow.Release();
+    Frames(10);
+    EXPECT_EQ(Failures(), 0);
+}
+
 TEST_F(NativeAdTest, TheControlsReportWhatThePlayerDoes) {
     // Before any ad: clicks and downloads have no ad to name; a close still reports.
     view->clickNativeBtn();

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -118,6 +119,14 @@ RenderFrame RenderService::Collect() {
                     Log::Warning("texture '" + renderer->texture + "' not found");
             }
             frame.meshes.push_back(std::move(draw));
+        }
+        // Particles are small balls in the colour they were emitted with; see-through ones go in
+        // the translucent pass like any mesh.
+        if (const Mesh* ball = meshes_.Get("sphere")) {
+            for (ParticleEmitter* emitter : FindObjectsOfType<ParticleEmitter>())
+                for (const Particle& p : emitter->particles())
+                    frame.meshes.push_back({emitter->gameObject(), "sphere", ball,
+                                            Mat4::TRS(p.position, Quat{}, Vec3::One() * p.size), p.color, nullptr});
         }
     }
 

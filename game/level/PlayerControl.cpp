@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -21,9 +22,11 @@ SIREN_COMPONENT(PlayerControl, engine::NoBase) {
 void PlayerControl::Start() {
     walk = speed;
     characterController = GetComponent<engine::CharacterMover>();
+    if (!characterController) engine::Log::Error("PlayerControl: no CharacterMover on " + gameObject()->Path());
 }
 
 void PlayerControl::Update() {
+    if (!characterController) return;  // nothing to move; Start said so
     auto& input = engine().Service<engine::Input>();
     float vertical = input.GetAxis("Vertical");
     float horizontal = input.GetAxis("Horizontal");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterMover.h"
 #include "game/level/PlayerControl.h"
@@ -51,6 +52,16 @@ TEST_F(PlayerControlTest, StepsDownToTheGroundTwoUnitsAhead) {
     Frames(30);  // off the deck: the body goes down to the ground instead of walking on air
     EXPECT_GT(Z(), 5.5f);
     EXPECT_NEAR(Y(), -1.0f, 0.1f);
+}
+
+TEST_F(PlayerControlTest, ABodyWithoutAMoverSaysSoOnceAndStaysPut) {
+    engine::LogCapture log;
+    auto* loose = GameObject::Create("Loose");
+    loose->AddComponent<game::PlayerControl>();
+    Hold("UpArrow");
+    Frames(5);
+    EXPECT_EQ(log.Count("PlayerControl: no CharacterMover on /Loose"), 1);
+    EXPECT_EQ(loose->transform()->position(), (Vec3{}));
 }
 
 }  // namespace

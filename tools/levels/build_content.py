@@ -166,6 +166,26 @@ def level_template(n, level):
     return {"name": f"Level{n}", "children": children}
 
 
+# What sets each shop vehicle apart besides its colours: (name, position, size, colour or None
+# for the stripe colour), in the vehicle's own metres.
+VEHICLE_EXTRAS = {
+    0: [("CrossV", [0, 1.65, -2.12], [0.18, 0.6, 0.02], None), ("CrossH", [0, 1.65, -2.12], [0.6, 0.18, 0.02], None)],
+    1: [("Spoiler", [0, 2.3, -1.9], [1.7, 0.08, 0.4], None), ("Bumper", [0, 0.45, 2.15], [1.8, 0.2, 0.1], "#2b2b33")],
+    2: [("RoofRack", [0, 2.3, -0.9], [1.6, 0.12, 2.2], "#3a3a3a"),
+        ("SpareWheel", [0, 1.0, -2.2], [0.7, 0.7, 0.15], "#1e1e1e")],
+    3: [("LadderL", [-0.45, 2.32, -0.8], [0.08, 0.1, 2.6], "#d9d9d9"),
+        ("LadderR", [0.45, 2.32, -0.8], [0.08, 0.1, 2.6], "#d9d9d9"),
+        ("Rung0", [0, 2.32, -1.7], [0.9, 0.06, 0.08], "#d9d9d9"),
+        ("Rung1", [0, 2.32, -0.8], [0.9, 0.06, 0.08], "#d9d9d9"),
+        ("Rung2", [0, 2.32, 0.1], [0.9, 0.06, 0.08], "#d9d9d9")],
+    4: [("LightBarL", [-0.5, 2.42, 0.3], [0.5, 0.14, 0.25], "#2f6bff"),
+        ("LightBarR", [0.5, 2.42, 0.3], [0.5, 0.14, 0.25], "#ff3b3b")],
+    5: [("TrimL", [-0.92, 0.75, 0], [0.03, 0.12, 4.0], "#fff4c2"),
+        ("TrimR", [0.92, 0.75, 0], [0.03, 0.12, 4.0], "#fff4c2"),
+        ("Bumper", [0, 0.45, 2.15], [1.8, 0.2, 0.1], "#fff4c2")],
+}
+
+
 def vehicle_template(entry):
     look = entry["look"]
     body, stripe = look["body"], look["stripe"]
@@ -181,6 +201,8 @@ def vehicle_template(entry):
                 part("StripeR", [0.91, 1.45, -0.6], [0.02, 0.28, 2.9], stripe),
                 part("StripeBack", [0, 1.45, -2.11], [1.8, 0.28, 0.02], stripe),
                 part("Siren", [0, 2.42, 0], [0.7, 0.14, 0.3], stripe)]
+    children += [part(name, position, size, stripe if color is None else color)
+                 for name, position, size, color in VEHICLE_EXTRAS.get(k, [])]
     return {
         "name": f"Vehicle{k}", "active": False,
         "components": [

@@ -54,6 +54,40 @@ float CornerSpeed(float turnDegrees) {
     return std::clamp(kTopSpeed - (kTopSpeed - kSharpCornerSpeed) * sharpness, 6.0f, kTopSpeed);
 }
 
+engine::Vec2 Lerp(engine::Vec2 a, engine::Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The point `distance` further down the road from `from`, which lies on segment `segment`.
+engine::Vec2 PointAhead(const std::vector<engine::Vec2>& road, int segment, engine::Vec2 from, float distance) {
+    const int last = static_cast<int>(road.size()) - 1;
+    for (int i = segment; i < last; ++i) {
+        float piece = Distance(from, road[i + 1]);
+        if (piece >= distance || i == last - 1) return Lerp(from, road[i + 1], piece > 0 ? std::min(distance / piece, 1.0f) : 0.0f);
+        distance -= piece;
+        from = road[i + 1];
+    }
+    return from;
+}
+
+// The fastest the vehicle may go at `at` (on segment `segment`) and still take every corner
+// within reach at its speed, and stop at the end of the road.
+float SafeSpeed(const std::vector<engine::Vec2>& road, int segment, engine::Vec2 at) {
+    const int last = static_cast<int>(road.size()) - 1;
+    float target = kTopSpeed;
+    float ahead = Distance(at, road[segment + 1]);
+    for (int i = segment + 1; i <= last && ahead < 150.0f; ++i) {
+        float corner = 0;  // the end of the road
+        if (i < last) {
+            float in = HeadingOf({road[i].x - road[i - 1].x, road[i].y - road[i - 1].y});
+            float out = HeadingOf({road[i + 1].x - road[i].x, road[i + 1].y - road[i].y});
+            corner = CornerSpeed(WrapDegrees(out - in));
+        }
+        float room = std::max(ahead - (i < last ? 4.0f : 12.0f), 0.0f);
+        target = std::min(target, std::sqrt(corner * corner + 2 * kBrakingPlan * room));
+        if (i < last) ahead += Distance(road[i], road[i + 1]);
+    }
+    return target;
+}
+
 }  // namespace
 
 Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {
@@ -117,43 +151,17 @@ bool Autopilot::FollowRoute(engine::GameObject* vehicle, Wanted& wanted) {
 
     engine::Vec2 at = Flat(vehicle->transform()->position());
     while (segment_ < last - 1 && Along(points[segment_], points[segment_ + 1], at) > 1.0f) ++segment_;
-    float t = std::clamp(Along(points[segment_], points[segment_ + 1], at), 0.0f, 1.0f);
-    engine::Vec2 a = points[segment_], b = points[segment_ + 1];
-    engine::Vec2 onRoad{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    engine::Vec2 onRoad = Lerp(points[segment_], points[segment_ + 1],
+                               std::clamp(Along(points[segment_], points[segment_ + 1], at), 0.0f, 1.0f));
     const float speed = kit->speedKmh() / 3.6f;
 
-    // Steering: aim at a point a little way down the road.
-    float lookahead = std::clamp(6.0f + 0.45f * speed, 7.0f, 18.0f);
-    engine::Vec2 aim = onRoad;
-    float left = lookahead;
-    for (int i = segment_; i < last; ++i) {
-        engine::Vec2 from = i == segment_ ? onRoad : points[i];
-        float piece = Distance(from, points[i + 1]);
-        if (piece >= left || i == last - 1) {
-            float k = piece > 0 ? std::min(left / piece, 1.0f) : 0.0f;
-            aim = {from.x + (points[i + 1].x - from.x) * k, from.y + (points[i + 1].y - from.y) * k};
-            break;
-        }
-        left -= piece;
-    }
+    // Steering: aim at a point a little way down the road, further the faster it goes.
+    engine::Vec2 aim = PointAhead(points, segment_, onRoad, std::clamp(6.0f + 0.45f * speed, 7.0f, 18.0f));
     float error = WrapDegrees(HeadingOf({aim.x - at.x, aim.y - at.y}) - HeadingOf(Flat(vehicle->transform()->forward())));
     wanted[Right] = error > kSteerDeadband;
     wanted[Left] = error < -kSteerDeadband;
 
-    // Speed: the slowest that any corner ahead asks for, given the room left to brake.
-    float target = kTopSpeed;
-    float ahead = Distance(at, points[segment_ + 1]);
-    for (int i = segment_ + 1; i <= last && ahead < 150.0f; ++i) {
-        float corner = 0;  // the end of the road: stop there
-        if (i < last) {
-            float in = HeadingOf({points[i].x - points[i - 1].x, points[i].y - points[i - 1].y});
-            float out = HeadingOf({points[i + 1].x - points[i].x, points[i + 1].y - points[i].y});
-            corner = CornerSpeed(WrapDegrees(out - in));
-        }
-        float room = std::max(ahead - (i < last ? 4.0f : 12.0f), 0.0f);
-        target = std::min(target, std::sqrt(corner * corner + 2 * kBrakingPlan * room));
-        if (i < last) ahead += Distance(points[i], points[i + 1]);
-    }
+    float target = SafeSpeed(points, segment_, at);
     if (target < 0.5f) return true;  // at the end of the road: let it roll to a stop
     wanted[Gas] = speed < target - 0.5f;
     wanted[Brake] = speed > target + 1.5f;

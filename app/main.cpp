@@ -52,16 +52,19 @@ private:
     fs::path path_;
 };
 
-// A window for the renderer, or nullptr (with the reason on stderr) where no display opens.
-std::unique_ptr<engine::Window> OpenWindow(bool hidden) {
+// A window for the renderer, or nullptr (with the reason on stderr) where no display opens. A
+// window that is hidden, or only there to be shot, may live in memory when there is no display.
+std::unique_ptr<engine::Window> OpenWindow(bool hidden, bool offscreenWillDo = false) {
     engine::WindowOptions windowOptions;
     windowOptions.hidden = hidden;
     try {
-        return engine::Window::Open(windowOptions);
+        auto window = engine::Window::Open(windowOptions);
+        if (hidden || offscreenWillDo || window->onScreen()) return window;
+        std::cerr << "siren: no display to show a window on\n";
     } catch (const std::exception& e) {
         std::cerr << "siren: no window (" << e.what() << ")\n";
-        return nullptr;
     }
+    return nullptr;
 }
 
 int RunScenario(const app::Options& options) {
@@ -161,7 +164,8 @@ int main(int argc, char** argv) {
         if (options.scenario) return RunScenario(options);
         if (options.autoplay) return RunAutoplay(options);
         if (!options.headless) {
-            if (auto window = OpenWindow(/*hidden=*/false)) return app::RunWindowedGame(options, *window);
+            if (auto window = OpenWindow(/*hidden=*/false, options.screenshot.has_value()))
+                return app::RunWindowedGame(options, *window);
             if (options.screenshot) return 1;
             std::cerr << "siren: running headless\n";
         }

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlRenderer.h"
@@ -67,7 +68,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (!opened) throw std::runtime_error(std::string("no GL 3.3 or GLES 3.0 context: ") + SDL_GetError());
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         Log::Info("window: vsync not available");
-    Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Log::Info(std::string("window: ") + SDL_GetCurrentVideoDriver() + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return window;
 }
 
@@ -83,6 +85,12 @@ int Window::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(handles_->window, &w, &h);
     return h;
+}
+
+bool Window::onScreen() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy" &&
+           std::string_view(driver) != "evdev";
 }
 
 unsigned Window::id() const { return SDL_GetWindowID(handles_->window); }

@@ -28,6 +28,9 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
     bool gles() const { return gles_; }
+    // False when SDL found no display and drew into memory instead (its offscreen driver):
+    // fine for screenshots, but nobody would see the game.
+    bool onScreen() const;
     unsigned id() const;
 
     void SetTitle(const std::string& title);

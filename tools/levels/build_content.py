@@ -11,6 +11,7 @@ the spawn point, the intro camera and the route the built-in driver follows.
 import json
 import math
 import pathlib
+import random
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent / "assets"
@@ -96,6 +97,41 @@ def field_objects(level):
     return [field, ground]
 
 
+def distance_to_road(road, p):
+    best = float("inf")
+    for a, b in zip(road, road[1:]):
+        dx, dz = b[0] - a[0], b[1] - a[1]
+        t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz)))
+        best = min(best, math.dist(p, (a[0] + dx * t, a[1] + dz * t)))
+    return best
+
+
+def scenery(n, level):
+    """Trees and houses on the field, clear of the road; the same for every build of a level."""
+    rng = random.Random(n)
+    road, w = level["road"], level["width"]
+    x0, x1, z0, z1 = bounds(road, 120)
+    out = []
+    while len(out) < 48:
+        p = (rng.uniform(x0, x1), rng.uniform(z0, z1))
+        if distance_to_road(road, p) < w / 2 + 14:
+            continue
+        i = len(out)
+        if i % 8 == 7:
+            size = rng.uniform(7, 12)
+            out.append({"name": f"House{i}", "position": [r(p[0]), 0, r(p[1])], "rotation": [0, r(rng.uniform(0, 90)), 0],
+                        "children": [box("Walls", (0, 2.5, 0), (size, 5, size * 0.8), 0, "#e8dcc4", False),
+                                     box("Roof", (0, 5.4, 0), (size + 0.6, 0.8, size * 0.8 + 0.6), 0, "#b5523b", False)]})
+            continue
+        tall = rng.uniform(0.8, 1.4)
+        out.append({"name": f"Tree{i}", "position": [r(p[0]), 0, r(p[1])], "scale": r(tall),
+                    "children": [{"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.6, 3, 0.6],
+                                  "components": [{"type": "MeshRenderer", "fields": {"shape": "cylinder", "color": "#7a5230"}}]},
+                                 {"name": "Crown", "position": [0, 4.6, 0], "scale": 4,
+                                  "components": [{"type": "MeshRenderer", "fields": {"shape": "sphere", "color": "#3f8f3a"}}]}]})
+    return out
+
+
 def injured(count, w):
     people = []
     for i in range(count):
@@ -115,6 +151,8 @@ def site(level, w):
         children.append(box(f"Verge{'L' if side < 0 else 'R'}", (side * (w / 2 + 2), -0.5, 0), (4, 1, 10), 0,
                             "#8c7b64", False))
     children += injured(level.get("injured", 3), w)
+    children.append({"name": "Wreck", "position": [r(-(w / 2 + 2)), 0, 2.6], "rotation": [0, 80, 8], "scale": 0.85,
+                     "components": [{"type": "MeshRenderer", "fields": {"shape": "vehicle", "color": "#6b6f76"}}]})
     children.append(box("Beacon", (0, 6, 0), (0.8, 0.8, 0.8), 45, SITE, False))
     return {"name": "RescueSite", "position": [r(x), h, r(z)], "rotation": [0, r(yaw), 0], "children": children}
 
@@ -160,6 +198,7 @@ def level_template(n, level):
     children = [spawn(level), intro(level), route(level),
                 {"name": "Road", "children": road_objects(level)},
                 {"name": "Field", "children": field_objects(level)},
+                {"name": "Scenery", "children": scenery(n, level)},
                 site(level, w), destination(level, w),
                 {"name": "Sun", "rotation": [50, -30, 0],
                  "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0}}]}]

@@ -30,7 +30,6 @@ public:
     void HidePanel(std::function<void()> cellBack) override;
 
 private:
-    // Press sets `value` to `pressed`, release to 0.
     void WireDriving(GameButton* button, float& value, float pressed);
 };
 

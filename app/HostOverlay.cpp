@@ -82,7 +82,7 @@ HostOverlay* HostOverlay::Create(engine::DesktopHost& host, bool chinese) {
     overlay->chinese_ = chinese;
     overlay->BuildVideo();
     overlay->BuildInfo();
-    overlay->toastStack_ = Area("Toasts", root, {0.5f, 0}, {0.5f, 0}, {0, 150}, {1100, 0});
+    overlay->toastStack_ = Area("Toasts", root, {0.5f, 0}, {0.5f, 0}, {0, 70}, {1100, 0});
     host.onCall = [overlay = engine::Ref<HostOverlay>(overlay)](const std::string& method, const std::string& argument) {
         if (overlay) overlay->OnHostCall(method, argument);
     };
@@ -157,12 +157,13 @@ bool HostOverlay::videoShown() const { return video_ && video_->activeSelf(); }
 void HostOverlay::BuildInfo() {
     GameObject* info = Fullscreen("Info", gameObject());
     Fill(info, {0, 0, 0, 0.6f}, false);
-    GameObject* card = Area("Card", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 760});
+    // Raised a little, so the toasts below stay clear of its button.
+    GameObject* card = Area("Card", info, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 90}, {1200, 680});
     Fill(card, {0.98f, 0.97f, 0.94f, 1}, true);
     GameObject* header = Area("Header", card, {0, 1}, {1, 1}, {0, -70}, {0, 140});
     Fill(header, kAccent, true);
     infoTitle_ = Label(Fullscreen("Title", header), "", 56, Color::White(), engine::TextAnchor::MiddleCenter, true);
-    infoBody_ = Label(Area("Body", card, {0, 0}, {1, 1}, {0, 10}, {-140, -360}), "", 40, kInk,
+    infoBody_ = Label(Area("Body", card, {0, 0}, {1, 1}, {0, 10}, {-140, -330}), "", 40, kInk,
                       engine::TextAnchor::UpperLeft);
     infoBody_->lineSpacing = 1.25f;
     infoOk_ = RoundButton("OkBtn", card, {0.5f, 0}, {0, 100}, {360, 110}, Say("OK", "知道了"), {0.22f, 0.63f, 0.35f, 1});

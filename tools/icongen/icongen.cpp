@@ -293,8 +293,9 @@ Canvas AgeBadge(int age, Rgba colour) {
     return c;
 }
 
-// Default full-screen backgrounds: a sky, a city and a road, each in its own light.
-Canvas Backdrop(Rgba skyTop, Rgba skyBottom, Rgba sun, Rgba hills, Rgba city, Rgba road) {
+// Default full-screen backgrounds: a sky, a city and a road, each in its own light. A low city
+// leaves the upper half calm for titles.
+Canvas Backdrop(Rgba skyTop, Rgba skyBottom, Rgba sun, Rgba hills, Rgba city, Rgba road, float cityHeight = 1) {
     const int w = 960, h = 540;
     Canvas c(w, h);
     c.FillVertical(Box(0, 0, w, h), skyTop, skyBottom);
@@ -306,7 +307,7 @@ Canvas Backdrop(Rgba skyTop, Rgba skyBottom, Rgba sun, Rgba hills, Rgba city, Rg
     // Buildings of fixed, varied heights (no random numbers: the picture is the same every build).
     const int heights[] = {150, 210, 120, 250, 180, 140, 230, 170, 200, 130, 190, 160};
     for (int i = 0; i < 12; ++i) {
-        float x = i * 82.0f - 10, top = 430.0f - heights[i];
+        float x = i * 82.0f - 10, top = 430.0f - heights[i] * cityHeight;
         c.Fill(Box(x, top, 70, 440 - top, 4), city);
         for (float wy = top + 18; wy < 410; wy += 30)
             for (float wx = x + 12; wx < x + 60; wx += 22) c.Fill(Box(wx, wy, 10, 14, 2), Hex(0xfff3c4, 0.55f));
@@ -354,6 +355,6 @@ int main(int argc, char** argv) {
     save(AgeBadge(18, Hex(0xe53935)), "Badges/Age18");
     save(Backdrop(Hex(0x4aa3ff), Hex(0xbfe6ff), Hex(0xfff1a8), Hex(0x6cc070), Hex(0x5b7fa6), Hex(0x44484f)), "Backgrounds/Start");
     save(Backdrop(Hex(0x2b2d6e), Hex(0xff9e6b), Hex(0xffd166), Hex(0x3d5a40), Hex(0x2f3557), Hex(0x2e3036)), "Backgrounds/Loading");
-    save(Backdrop(Hex(0x69c3ff), Hex(0xe3f6ff), Hex(0xffe27a), Hex(0x7ccf6f), Hex(0x7894b8), Hex(0x4b4f57)), "Backgrounds/Menu");
+    save(Backdrop(Hex(0x1f5fae), Hex(0x7cc4f5), Hex(0xffe27a), Hex(0x4f9e5a), Hex(0x3c5a80), Hex(0x3b3f47), 0.6f), "Backgrounds/Menu");
     return failures == 0 ? 0 : 1;
 }

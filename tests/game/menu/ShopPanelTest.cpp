@@ -9,6 +9,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Resources.h"
+#include "game/host/LanguageTextComponent.h"
 #include "game/menu/GetCoinsPanel.h"
 #include "game/progress/BrawnManager.h"
 #include "game/ui/BKMusic.h"
@@ -76,8 +77,13 @@ TEST_F(ShopTest, TheOffersAreTheVehicleListOfTheData) {
         EXPECT_EQ(offer->priceText->text, "X" + std::to_string(offer->price));
         EXPECT_GT(offer->price, previous);
         previous = offer->price;
-        EXPECT_FALSE(vehicle.at("name").at("cn").get<std::string>().empty());
-        EXPECT_FALSE(vehicle.at("name").at("en").get<std::string>().empty());
+        // The offer shows the vehicle's name from the list, in both languages.
+        auto* name = offer->gameObject()->FindChild("Name")->GetComponent<game::LanguageTextComponent>();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->ChineseText, vehicle.at("name").at("cn").get<std::string>());
+        EXPECT_EQ(name->EnglishText, vehicle.at("name").at("en").get<std::string>());
+        EXPECT_FALSE(name->ChineseText.empty());
+        EXPECT_FALSE(name->EnglishText.empty());
         EXPECT_NE(engine.resources().LoadTemplate(vehicle.at("picture").get<std::string>()), nullptr);
     }
     EXPECT_EQ(shop->skinItems[0]->price, 0);

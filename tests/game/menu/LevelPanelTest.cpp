@@ -127,15 +127,21 @@ TEST_F(LevelPanelTest, PagingWrapsForAnyNumberOfPages) {
 }
 
 TEST_F(LevelPanelTest, StartingALevelCostsOneStaminaPointAndLoadsTheLevel) {
-    store().Brawns(3);
-    LevelPanel* panel = OpenWith(3);
-    const size_t clicks = Clicks().size();
-    ASSERT_TRUE(LevelButton(panel, 2)->Press());
-    EXPECT_EQ(store().Brawns(), 2);
-    EXPECT_EQ(prefs().GetInt("TestBrawns"), 2);
-    EXPECT_FALSE(prefs().HasUnsavedChanges());
-    EXPECT_EQ(store().tempLevelId, 2);
-    EXPECT_EQ(Clicks().size(), clicks + 1);
+    store().Brawns(12);
+    LevelPanel* panel = OpenWith(10);
+    // Every button carries its own level number; the load only happens at the end of the frame,
+    // so all ten can be tried in one.
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        if (level == 6) panel->PageNext();
+        const size_t clicks = Clicks().size();
+        ASSERT_TRUE(LevelButton(panel, level)->Press());
+        EXPECT_EQ(store().tempLevelId, level);
+        EXPECT_EQ(store().Brawns(), 12 - level);
+        EXPECT_EQ(prefs().GetInt("TestBrawns"), 12 - level);
+        EXPECT_FALSE(prefs().HasUnsavedChanges());
+        EXPECT_EQ(Clicks().size(), clicks + 1);
+    }
     Frames(1);
     EXPECT_EQ(engine.scenes().activeScene().name, "LoadScene");
 }

@@ -6,6 +6,7 @@
 #include "app/GameProbe.h"
 #include "app/ScenarioView.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Window.h"
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
 
@@ -65,7 +66,12 @@ int RunAutoplay(engine::Engine& engine, engine::Window* window, std::ostream& ou
     std::unique_ptr<ScenarioView> view;
     if (window) view = std::make_unique<ScenarioView>(engine, *window, ScenarioView::Pace::Watched);
 
-    for (const AutoplayStage& stage : AutoplayStages()) {
+    auto stages = AutoplayStages();
+    // Watched, the game is laid out for the window it is shown in.
+    if (window)
+        stages.front().script = "screen " + std::to_string(window->drawableWidth()) + " " +
+                                std::to_string(window->drawableHeight()) + "\n" + stages.front().script;
+    for (const AutoplayStage& stage : stages) {
         out << "autoplay: " << stage.says << "\n" << std::flush;
         bool passed = Play(runner, stage.script, report);
         if (view && view->closeRequested()) {

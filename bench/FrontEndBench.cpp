@@ -1,12 +1,11 @@
 // Frames per second of the real game drawn into a 1280 x 720 window (under Xvfb: Mesa's software
 // renderer), beside the floor that any game has there: a bare SDL2 + OpenGL loop that only
-// clears and swaps. `of_bare` is the game's rate as a fraction of the floor's; `peak_rss_MB` is
-// the process's peak resident memory once the level has run. Vsync is off, so the rates are
-// what the machine can do, not the display's.
+// clears and swaps. `of_bare` is the game's rate as a fraction of the floor's. Vsync is off, so
+// the rates are what the machine can do, not the display's. (Peak memory is measured on a real
+// `siren` process by scripts/bench: this process holds several engines in turn.)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,9 +98,6 @@ void GameFrames(benchmark::State& state, const std::string& script) {
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 const char* const kToMenu =

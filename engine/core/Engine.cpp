@@ -54,7 +54,7 @@ void Engine::SetPreferences(std::unique_ptr<Preferences> prefs) { prefs_ = std::
 
 int Engine::AddSystem(FramePhase phase, std::function<void()> system) {
     int handle = nextSystemHandle_++;
-    systems_.push_back({handle, phase, std::move(system)});
+    systems_.push_back({handle, phase, std::make_shared<const std::function<void()>>(std::move(system))});
     return handle;
 }
 
@@ -65,8 +65,8 @@ void Engine::RemoveSystem(int handle) {
 void Engine::RunSystems(FramePhase phase) {
     for (size_t i = 0; i < systems_.size(); ++i) {
         if (systems_[i].phase != phase) continue;
-        auto& run = systems_[i].run;
-        Guarded([] { return "engine system"; }, run);
+        auto run = systems_[i].run;
+        Guarded([] { return "engine system"; }, *run);
     }
 }
 

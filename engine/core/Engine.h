@@ -131,7 +131,9 @@ private:
     struct System {
         int handle;
         FramePhase phase;
-        std::function<void()> run;
+        // Shared so that a system may add or remove systems while it runs: the loop holds its
+        // own reference to the function it is calling.
+        std::shared_ptr<const std::function<void()>> run;
     };
 
     void RunSystems(FramePhase phase);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "tests/engine/core/EngineFixture.h"
@@ -136,3 +140,22 @@ TEST_F(SchedulerTest, TimeScaleScalesGameTimeOnly) {
 }
 
 }  // namespace
+
+TEST_F(SchedulerTest, ASystemMayAddAndRemoveSystemsWhileItRuns) {
+    struct State {
+        Engine* engine;
+        std::vector<std::string> ran;
+        int self = 0;
+    } state{&engine};
+    // One pointer of capture keeps the function inside its own storage, so a list that moved
+    // while it ran would pull the running function out from under itself.
+    state.self = engine.AddSystem(FramePhase::Update, [s = &state] {
+        s->ran.push_back("first");
+        for (int i = 0; i < 32; ++i) s->engine->AddSystem(FramePhase::LateUpdate, [s] { s->ran.push_back("late"); });
+        s->engine->RemoveSystem(s->self);
+    });
+    engine.Tick(1.0f / 60.0f);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(std::count(state.ran.begin(), state.ran.end(), "first"), 1);
+    EXPECT_EQ(std::count(state.ran.begin(), state.ran.end(), "late"), 64);
+}

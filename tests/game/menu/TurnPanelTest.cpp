@@ -88,6 +88,40 @@ TEST_F(TurnPanelTest, EverySegmentStopsUnderThePointerAndPaysItsPrize) {
     EXPECT_EQ(seen.size(), segments.size());
 }
 
+TEST_F(TurnPanelTest, ASpinTurnsClockwiseForFourSecondsEasingInAndOut) {
+    SetWheelAngle(30);
+    // The same draws the spin is about to make, so the whole turn is known beforehand.
+    engine::Random preview = engine.random();
+    const int turns = preview.RangeInclusive(4, 5);
+    const int id = preview.RangeInclusive(1, 7);
+    const float whole = turns * 360.0f + 360.0f - 45.0f * (id - 1) + 30.0f;
+    auto inOutCubic = [](float t) { return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2; };
+
+    BrawnManager::Instance().Coins(500);
+    panel->PlayTurn();
+    ASSERT_EQ(panel->dwId, id);
+
+    // Turned so far, summed frame by frame: a frame turns the wheel by far less than half a turn.
+    float turned = 0, last = WheelAngle();
+    const struct {
+        int frame;
+        float share;
+    } checkpoints[] = {{60, inOutCubic(0.25f)}, {120, 0.5f}, {180, inOutCubic(0.75f)}, {234, inOutCubic(0.975f)},
+                       {246, 1.0f}, {300, 1.0f}};
+    int frame = 0;
+    for (const auto& checkpoint : checkpoints) {
+        for (; frame < checkpoint.frame; ++frame) {
+            Frames(1);
+            turned += std::fmod(WheelAngle() - last + 540.0f, 360.0f) - 180.0f;
+            last = WheelAngle();
+        }
+        SCOPED_TRACE(testing::Message() << "after " << checkpoint.frame << " frames");
+        // One frame of slack at the fastest point of the turn.
+        EXPECT_NEAR(turned, -whole * checkpoint.share, 16.0f);
+    }
+    EXPECT_LT(AngleOff(45.0f * (id - 1)), 0.01f);
+}
+
 TEST_F(TurnPanelTest, SegmentEightIsNeverDrawnAndTheOthersEquallyOften) {
     std::map<int, int> draws;
     for (int i = 0; i < 7000; ++i) {

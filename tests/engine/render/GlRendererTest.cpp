@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <epoxy/gl.h>
+
 #include "engine/canvas/Text.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -108,6 +110,26 @@ TEST_F(GlRendererTest, WithoutACameraOnlyTheUiIsDrawnOverAPlainBackground) {
     EXPECT_GT(Pixel(image, 10, 90)[0], 240);
     EXPECT_GT(Pixel(image, 10, 90)[1], 240);
     EXPECT_LT(Pixel(image, 300, 90)[0], 40);
+}
+
+// A scenario's screen and the window differ in size: the frame is shown stretched over the whole
+// window, the left half still yellow and the right half still the background.
+TEST_F(GlRendererTest, AFrameDrawnOffscreenIsShownStretchedOverTheWindow) {
+    Panel("Panel", {0, 0}, {960, 1080})->GetComponent<ui::Image>()->color = {1, 1, 0, 1};
+    GlRenderTarget target(kWidth, kHeight);
+    target.Bind();
+    Frames(1);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    ASSERT_NE(w, kWidth);
+    target.PresentToWindow(w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    Image shown = ReadFramebuffer(w, h);
+    target.Unbind();
+    auto at = [&](int x, int y) { return &shown.rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+    EXPECT_GT(at(w / 4, h / 2)[1], 240) << "left half";
+    EXPECT_GT(at(w / 2 - 8, h - 4)[0], 240) << "just left of the middle, near the top";
+    EXPECT_LT(at(w / 2 + 8, 4)[0], 40) << "just right of the middle, near the bottom";
+    EXPECT_LT(at(w - 4, h / 2)[0], 40) << "right edge";
 }
 
 }  // namespace

@@ -164,6 +164,24 @@ TEST_F(SignPanelTest, AMissedDayIsStoredAsNotSignedAndCanBeMadeUp) {
     EXPECT_TRUE(log.Contains("补签2"));
 }
 
+TEST_F(SignPanelTest, ADayThatEndsWhileThePanelIsOpenTurnsIntoAMissedDay) {
+    SignedOnFirstDay();
+    SetClock("2026-03-12 23:59:00");
+    host.Answer("TestADShowVideo", "callMsg", "done");
+    auto* panel = Open<SignPanel>();
+    ASSERT_EQ(Look(panel), "SMTLLLL");
+
+    // Past midnight the player makes up the first missed day: the day that was highlighted loses
+    // its highlight, so its own make-up button is there at once.
+    SetClock("2026-03-13 00:01:00");
+    ASSERT_TRUE(DayButton(panel, 1, "MakeUpBtn")->Press());
+    Frames(1);
+    EXPECT_EQ(panel->diffDay, 3);
+    EXPECT_EQ(Look(panel), "SSMTLLL");
+    EXPECT_TRUE(Visible(DayButton(panel, 2, "MakeUpBtn")));
+    EXPECT_EQ(Coins(), 400);
+}
+
 TEST_F(SignPanelTest, MakeUpByVideo) {
     SignedOnFirstDay();
     SetClock("2026-03-17 10:00:00");

@@ -281,8 +281,11 @@ TEST_F(PreferencesTest, SigkillAtAnyMomentNeverLosesAFlushedValue) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicros(0, 40000);
 
+    // Forty kills at least, and more while the child has made few commits: on a busy machine a
+    // child may be killed before it gets far, and the kills must still span many commits.
+    constexpr int kMinimumRounds = 40, kWantedCommits = 100, kMaximumRounds = 1000;
     int flushed = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < kMinimumRounds || (flushed < kWantedCommits && round < kMaximumRounds); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int out[2];
         ASSERT_EQ(pipe(out), 0);
@@ -340,7 +343,7 @@ TEST_F(PreferencesTest, SigkillAtAnyMomentNeverLosesAFlushedValue) {
         flushed = stored;
     }
     EXPECT_TRUE(DamagedCopies().empty());
-    EXPECT_GT(flushed, 40) << "the child barely got to commit; the kills proved little";
+    EXPECT_GE(flushed, kWantedCommits) << "the child barely got to commit; the kills proved little";
 #endif
 }
 

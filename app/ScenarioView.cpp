@@ -36,10 +36,15 @@ void ScenarioView::BindTarget() {
 }
 
 void ScenarioView::Present() {
-    if (!target_) return;
+    if (!target_ || closeRequested_) return;
     target_->PresentToWindow(window_.drawableWidth(), window_.drawableHeight());
     window_.SwapBuffers();
-    closeRequested_ = closeRequested_ || window_.CloseRequested();
+    if (window_.CloseRequested()) {
+        // The script cannot be cut short; what is left of it runs at once, undrawn.
+        closeRequested_ = true;
+        engine_.Service<engine::RenderService>().SetRenderer(nullptr);
+        return;
+    }
     nextFrame_ += std::chrono::microseconds(16667);
     auto now = std::chrono::steady_clock::now();
     if (nextFrame_ < now) nextFrame_ = now;  // behind: catch up rather than rush

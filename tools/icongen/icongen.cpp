@@ -199,6 +199,23 @@ Canvas Stamina() {
     return c;
 }
 
+// The starter pack: a red box with a golden ribbon and bow.
+Canvas Gift() {
+    Canvas c(128, 128);
+    c.Shadow(Box(18, 46, 92, 74, 10), 6, Hex(0x5a0d00, 0.3f));
+    for (float x : {44.0f, 84.0f}) {
+        c.Fill(Capsule({64, 38}, {x, 24}, 13), Hex(0xffc62e));
+        c.Fill(Circle({x, 24}, 5), Hex(0xc98a00));
+    }
+    c.FillVertical(Box(24, 60, 80, 58, 8), Hex(0xff5a4a), Hex(0xc62828));
+    c.Fill(Box(24, 60, 80, 6), Hex(0x000000, 0.18f));
+    c.FillVertical(Box(16, 40, 96, 24, 8), Hex(0xff7a6a), Hex(0xe53935));
+    c.FillVertical(Box(56, 40, 16, 78), Hex(0xffe066), Hex(0xf0a500));
+    c.Fill(Circle({64, 38}, 9), Hex(0xffd23f));
+    c.Fill(Circle({30, 48}, 5), Hex(0xffffff, 0.5f));
+    return c;
+}
+
 Canvas Lock() {
     Canvas c(128, 128);
     c.Fill(Minus(Box(34, 12, 60, 70, 30), Box(46, 24, 36, 70, 18)), Hex(0xb8c2cc));
@@ -341,6 +358,7 @@ int main(int argc, char** argv) {
     save(Coin(), "Coin");
     save(Stamina(), "Stamina");
     save(Lock(), "Lock");
+    save(Gift(), "Gift");
     save(Wheel(), "Wheel");
     save(WheelPointer(), "WheelPointer");
     save(Calendar(), "Calendar");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/level/BlinkEffect.h"
 #include "game/level/LockInApps.h"
 #include "game/level/MainMenu.h"
+#include "game/level/NextLEvel.h"
 #include "game/level/Rotatloop.h"
 #include "game/level/Rotatloop1.h"
 #include "game/level/Scene1.h"
@@ -164,6 +166,34 @@ TEST_F(SceneScriptsTest, TheLegacyPlayButtonOpensBuildPositionTwoUnlessTheMenuIs
     EXPECT_EQ(loads, std::vector<std::string>{"LoadHomeScene"});
 }
 
+TEST_F(SceneScriptsTest, TheLegacyLoadersGoByBuildPositionAtOnceOrInTheBackground) {
+    // A load at once has switched after the frame it was asked in; a background one reads ahead
+    // for that frame and switches in the next.
+    struct Case {
+        const char* label;
+        std::function<void()> ask;
+        const char* scene;
+        bool background;
+    };
+    const Case cases[] = {
+        {"backbtn",
+         [] { GameObject::Create("Select")->AddComponent<game::SelectioScript>()->backbtn(); },
+         "MainScene", false},
+        {"NextLEvel", [] { GameObject::Create("Next")->AddComponent<game::NextLEvel>(); }, "LoadScene", true},
+        {"load", [] { GameObject::Create("Select")->AddComponent<game::SelectioScript>()->load(); }, "GameScene",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        loads.clear();
+        c.ask();
+        Frames(1);
+        EXPECT_EQ(loads.empty(), c.background);
+        Frames(1);
+        EXPECT_EQ(loads, std::vector<std::string>{c.scene});
+    }
+}
+
 TEST_F(SceneScriptsTest, DecorationsMoveAsLaidOut) {
     // One degree per frame, whatever the frame time.
     auto* spinner = GameObject::Create("Spinner");
@@ -178,13 +208,17 @@ TEST_F(SceneScriptsTest, DecorationsMoveAsLaidOut) {
         const char* label;
         bool other;
         float angle, shortest, longest;
+        float yaw = 0;  // only the angle about x swings; a turned object keeps its heading
     };
-    const Case cases[] = {{"Rotatloop", false, 70, 1, 13}, {"Rotatloop1", true, -70, 3, 10}};
+    const Case cases[] = {{"Rotatloop", false, 70, 1, 13},
+                          {"Rotatloop1", true, -70, 3, 10},
+                          {"Rotatloop turned", false, 70, 1, 13, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         engine.random().Seed(7);
         const float leg = engine::Random(7).Range(c.shortest, c.longest);
         auto* swinger = GameObject::Create(c.label);
+        swinger->transform()->SetRotation(engine::Quat::Euler({0, c.yaw, 0}));
         if (c.other)
             swinger->AddComponent<game::Rotatloop1>();
         else
@@ -192,6 +226,7 @@ TEST_F(SceneScriptsTest, DecorationsMoveAsLaidOut) {
         Frames(1);
         RunSeconds(leg);
         EXPECT_NEAR(Signed(swinger->transform()->eulerAngles().x), c.angle, 1.0f);
+        EXPECT_NEAR(Signed(swinger->transform()->eulerAngles().y), c.yaw, 1.0f);
         RunSeconds(leg);
         EXPECT_NEAR(Signed(swinger->transform()->eulerAngles().x), 0.0f, 1.0f) << "and back";
     }

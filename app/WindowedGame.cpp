@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "app/DesktopSession.h"
 #include "app/HostOverlay.h"
@@ -27,6 +28,8 @@ namespace {
 // A frame that took longer (a dragged window, a breakpoint) counts as this long, so the game
 // does not jump ahead.
 constexpr float kLongestFrame = 0.1f;
+// Without vsync the loop waits out the rest of a 60 Hz frame rather than spin the CPU.
+constexpr auto kPacedFrame = std::chrono::microseconds(16667);
 
 // Developer mode says when the consent dialog first reaches the screen: the cold-start figure of
 // scripts/bench is taken from that line.
@@ -93,6 +96,7 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    const bool paced = !window.vsync();
     double played = 0;
     FpsTitle title;
     FirstConsentFrame consent;
@@ -110,6 +114,7 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
             break;
         }
         window.SwapBuffers();
+        if (paced) std::this_thread::sleep_until(now + kPacedFrame);
         if (options.dev) {
             title.Frame(seconds, window);
             consent.AfterFrame();

@@ -87,6 +87,8 @@ int Window::drawableHeight() const {
     return h;
 }
 
+bool Window::vsync() const { return SDL_GL_GetSwapInterval() != 0; }
+
 bool Window::onScreen() const {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy" &&

@@ -28,6 +28,8 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
     bool gles() const { return gles_; }
+    // Whether SwapBuffers waits for the display; without it the frame loop paces itself.
+    bool vsync() const;
     // False when SDL found no display and drew into memory instead (its offscreen driver):
     // fine for screenshots, but nobody would see the game.
     bool onScreen() const;

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Preferences.h"
+#include "game/host/LanguageManager.h"
 #include "game/menu/BrawnPanel.h"
 #include "game/menu/MainPanel.h"
 #include "game/menu/ShopPanel.h"
@@ -30,6 +31,8 @@ struct Twin {
     int reward;
     const char* success;
     const char* failure;
+    const char* successCn;
+    const char* failureCn;
     std::function<engine::Button*(game::BasePanel*)> freeBtn;
     std::function<engine::Button*(game::BasePanel*)> noBtn;
 };
@@ -37,10 +40,12 @@ struct Twin {
 const Twin kTwins[] = {
     {"GetCoinsPanel", "TestADShowVideo(Coins)", [] { return BrawnManager::Instance().Coins(); }, 2000,
      "ADShowAlert(Congratulations on successfully get 2000 coins!)", "ADShowAlert(Failed to collect coins!)",
+     "ADShowAlert(恭喜成功领取2000金币!)", "ADShowAlert(领取金币失败!)",
      [](game::BasePanel* p) { return static_cast<game::GetCoinsPanel*>(p)->freeBtn.Get(); },
      [](game::BasePanel* p) { return static_cast<game::GetCoinsPanel*>(p)->noBtn.Get(); }},
     {"BrawnPanel", "TestADShowVideo(Brawns)", [] { return BrawnManager::Instance().Brawns(); }, 10,
      "ADShowAlert(Congratulations on successfully get 10 brawns!)", "ADShowAlert(Failed to collect brawns!)",
+     "ADShowAlert(恭喜成功领取10体力!)", "ADShowAlert(领取体力失败!)",
      [](game::BasePanel* p) { return static_cast<game::BrawnPanel*>(p)->freeBtn.Get(); },
      [](game::BasePanel* p) { return static_cast<game::BrawnPanel*>(p)->noBtn.Get(); }},
 };
@@ -58,7 +63,10 @@ protected:
         BrawnManager::Instance().Brawns(0);
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        game::LanguageManager::mLanguage = game::Language::English;
+        fs::remove_all(dir);
+    }
 
     fs::path dir;
 };
@@ -144,6 +152,46 @@ TEST_P(FreeRewardTest, AVideoThatEndsAfterThePanelWasClosedStillPays) {
     EXPECT_EQ(twin.balance(), start + twin.reward);
     EXPECT_EQ(host.Calls().back().method + "(" + host.Calls().back().argument + ")", twin.success);
     EXPECT_EQ(UIManager::Instance().Find(twin.panel), nullptr);
+}
+
+TEST_P(FreeRewardTest, NoticesFollowTheGamesLanguage) {
+    const Twin& twin = GetParam();
+    struct Case {
+        game::Language language;
+        const char* failure;
+        const char* success;
+    };
+    for (Case c : {Case{game::Language::Chinese, twin.failureCn, twin.successCn},
+                   Case{game::Language::English, twin.failure, twin.success}}) {
+        SCOPED_TRACE(c.success);
+        game::LanguageManager::mLanguage = c.language;
+        game::BasePanel* panel = Open();
+        const size_t from = host.Calls().size();
+        host.Answer("TestADShowVideo", "callFail", "skipped");
+        ASSERT_TRUE(twin.freeBtn(panel)->Press());
+        Frames(1);
+        host.Answer("TestADShowVideo", "callMsg", "done");
+        ASSERT_TRUE(twin.freeBtn(panel)->Press());
+        Frames(1);
+        RunSeconds(0.6f);
+
+        EXPECT_EQ(RewardCalls(from), (std::vector<std::string>{twin.video, c.failure, twin.video, c.success}));
+    }
+}
+
+TEST_P(FreeRewardTest, NoThanksClosesWithoutAVideo) {
+    const Twin& twin = GetParam();
+    game::BasePanel* panel = Open();
+    EXPECT_EQ(CalledMethods().back(), "ADShowNative(101)");
+    const int sounds = Sounds();
+
+    ASSERT_TRUE(twin.noBtn(panel)->Press());
+
+    EXPECT_EQ(Sounds(), sounds + 1);
+    EXPECT_EQ(CalledMethods().back(), "ADShowNative(106)");
+    RunSeconds(0.6f);
+    EXPECT_EQ(UIManager::Instance().Find(twin.panel), nullptr);
+    EXPECT_TRUE(RewardCalls(0).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, FreeRewardTest, testing::ValuesIn(kTwins),

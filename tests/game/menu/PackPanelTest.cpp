@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Preferences.h"
+#include "game/host/LanguageManager.h"
 #include "game/menu/MainPanel.h"
 #include "game/menu/TipsPanel.h"
 #include "game/progress/BrawnManager.h"
@@ -37,7 +38,10 @@ protected:
         BrawnManager::Instance().Brawns(3);
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        game::LanguageManager::mLanguage = game::Language::English;
+        fs::remove_all(dir);
+    }
 
     PackPanel* Open() {
         PackPanel* pack = UIManager::Instance().ShowPanel<PackPanel>();
@@ -101,17 +105,25 @@ TEST_F(PackTest, ClaimingGivesThePackOnceAndTheMenuFollowsOnConfirm) {
 
 TEST_F(PackTest, AFailedVideoLeavesThePackUnclaimed) {
     host.Answer("TestADShowVideo", "callFail", "skipped");
-    PackPanel* pack = Open();
+    const std::pair<game::Language, const char*> cases[] = {{game::Language::English, "Failed to obtain Package!"},
+                                                            {game::Language::Chinese, "获得礼包奖励失败!"}};
+    for (auto [language, notice] : cases) {
+        SCOPED_TRACE(notice);
+        game::LanguageManager::mLanguage = language;
+        PackPanel* pack = Open();
 
-    ASSERT_TRUE(pack->getPackBtn->Press());
-    Frames(1);
+        ASSERT_TRUE(pack->getPackBtn->Press());
+        Frames(1);
 
-    EXPECT_EQ(host.Calls().back().method, "ADShowAlert");
-    EXPECT_EQ(host.Calls().back().argument, "Failed to obtain Package!");
-    EXPECT_TRUE(ClaimShown(pack));
-    EXPECT_FALSE(engine.prefs().HasKey("AmbulancePackGetState"));
-    EXPECT_EQ(BrawnManager::Instance().Coins(), 0);
-    EXPECT_EQ(Notice(), nullptr);
+        EXPECT_EQ(host.Calls().back().method, "ADShowAlert");
+        EXPECT_EQ(host.Calls().back().argument, notice);
+        EXPECT_TRUE(ClaimShown(pack));
+        EXPECT_FALSE(engine.prefs().HasKey("AmbulancePackGetState"));
+        EXPECT_EQ(BrawnManager::Instance().Coins(), 0);
+        EXPECT_EQ(Notice(), nullptr);
+        UIManager::Instance().HidePanel<PackPanel>();
+        RunSeconds(0.6f);
+    }
 }
 
 TEST_F(PackTest, ASecondFinishedVideoDoesNotPayThePackAgain) {
@@ -140,6 +152,9 @@ TEST_F(PackTest, AVideoThatEndsAfterThePackWasClosedStillGivesIt) {
     EXPECT_EQ(engine.prefs().GetInt("AmbulancePackGetState"), 1);
     ASSERT_NE(Notice(), nullptr);
     EXPECT_TRUE(Notice()->gameObject()->activeSelf());
+    // The notice shows the pack's own picture from the layout, not a blank square.
+    ASSERT_NE(Notice()->image->currentSprite(), nullptr);
+    EXPECT_EQ(Notice()->image->currentSprite(), engine::Sprite::Load(engine.resources(), "Pictures/Gift"));
 }
 
 }  // namespace

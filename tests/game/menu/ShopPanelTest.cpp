@@ -159,7 +159,9 @@ TEST_F(ShopTest, BuyingDoesNotSelectAndUsingMovesTheInUseMarker) {
     EXPECT_EQ(Shown(first), kInUse);
     EXPECT_EQ(prefs().GetInt("CurrentSkinNum"), 0);
 
+    const int sounds = Sounds();
     ASSERT_TRUE(second->UseBtn->Press());
+    EXPECT_EQ(Sounds(), sounds + 1);
     EXPECT_EQ(Shown(second), kInUse);
     EXPECT_EQ(Shown(first), kUse);
     EXPECT_EQ(prefs().GetInt("RunItemSkin0"), 1);
@@ -198,6 +200,7 @@ TEST_F(ShopTest, OfferStatesOutsideZeroToTwoLeaveTheControlsAlone) {
     for (auto [state, shown] : cases) {
         offer->UpdateState(state);
         EXPECT_EQ(Shown(offer), shown) << state;
+        EXPECT_EQ(offer->state, state);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
@@ -60,6 +61,22 @@ TEST_F(TipsTest, TypeTwoShowsTheSecondPictureAndEveryOtherTypeTheFirst) {
     }
 }
 
+TEST_F(TipsTest, TheLayoutCarriesTwoDifferentBuiltInPictures) {
+    UIManager::Instance().HidePanel<TipsPanel>();
+    RunSeconds(0.6f);
+    TipsPanel* fresh = UIManager::Instance().ShowPanel<TipsPanel>();
+    Frames(1);
+
+    ASSERT_EQ(fresh->sprites.size(), 2u);
+    for (const auto& sprite : fresh->sprites) {
+        ASSERT_NE(sprite.value, nullptr) << sprite.path;
+        EXPECT_GT(sprite.value->size().x, 0) << sprite.path;
+    }
+    EXPECT_NE(fresh->sprites[0].value, fresh->sprites[1].value);
+    fresh->UpdateContext(2, 10, nullptr);
+    EXPECT_EQ(fresh->image->currentSprite(), fresh->sprites[1].value);
+}
+
 TEST_F(TipsTest, TheButtonRunsTheLatestFollowUpOnceAndCloses) {
     int first = 0, second = 0;
     tips->UpdateContext(1, 10, [&] { ++first; });
@@ -77,6 +94,10 @@ TEST_F(TipsTest, TheButtonRunsTheLatestFollowUpOnceAndCloses) {
     EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("TempSounds").size(), 2u);
     RunSeconds(0.6f);
     EXPECT_EQ(UIManager::Instance().Find("TipsPanel"), nullptr);
+    // The general placement comes up with the notice; closing it asks for no other.
+    const auto calls = CalledMethods();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ADShowNative(101)"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ADShowNative(106)"), 0);
 }
 
 TEST_F(TipsTest, AFailingFollowUpDoesNotRunAgainOnTheNextPress) {

@@ -109,6 +109,36 @@ TEST_F(ResultPanelsTest, EachRestartCostsOneStaminaPointUntilThereIsNone) {
     EXPECT_EQ(Plays("Sounds/Button"), 2) << "the click is heard also when only the stamina panel opened";
 }
 
+// Without stamina the win panel's Next and Restart only open the stamina panel: the level to
+// play, the unlocked count and the scene all stay, and the click is still heard.
+TEST_F(ResultPanelsTest, WithoutStaminaTheWinPanelOnlyOpensTheStaminaPanel) {
+    struct Case {
+        const char* button;
+        std::function<engine::Button*(WinPanel*)> of;
+    };
+    const Case cases[] = {
+        {"next", [](WinPanel* win) { return win->nextBtn.Get(); }},
+        {"restart", [](WinPanel* win) { return win->restartBtn.Get(); }},
+    };
+    int clicks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Progress(5, 5, 0);
+        WinPanel* win = Open<WinPanel>();
+        ASSERT_EQ(progress().Levels(), 6);
+        c.of(win)->Press();
+        EXPECT_NE(ui().Find("BrawnPanel"), nullptr);
+        EXPECT_TRUE(Shown<WinPanel>());
+        EXPECT_EQ(progress().tempLevelId, 5);
+        EXPECT_EQ(progress().Levels(), 6);
+        EXPECT_EQ(StoredStamina(), 0);
+        EXPECT_EQ(LoadedScene(), "");
+        EXPECT_EQ(Plays("Sounds/Button"), ++clicks);
+        for (const char* panel : {"WinPanel", "BrawnPanel"}) ui().HidePanel(panel);
+        RunSeconds(1);
+    }
+}
+
 // Restart on the pause panel used to set normal speed before it found no stamina, so the level
 // ran on behind the pause and stamina panels and the countdown could lose it.
 TEST_F(ResultPanelsTest, ARestartWithoutStaminaLeavesThePausedLevelPaused) {

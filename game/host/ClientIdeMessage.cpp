@@ -130,9 +130,12 @@ void ClientIdeMessage::callImgArr(std::string imgStr) {
         return;
     }
     // The slot only chooses the default picture; the answer still goes to the oldest request.
+    // A slot without one is answered with nothing, so the asker (a splash waiting to start its
+    // bar) moves on with its own background instead of waiting for an answer that already came.
     std::int64_t index = static_cast<std::int64_t>(slot) - 1;
-    if (index < 0 || index >= static_cast<std::int64_t>(customizeImgArr.size())) return;
-    Picture fallback = customizeImgArr[static_cast<std::size_t>(index)].value;
+    Picture fallback;
+    if (index >= 0 && index < static_cast<std::int64_t>(customizeImgArr.size()))
+        fallback = customizeImgArr[static_cast<std::size_t>(index)].value;
     TakeOldest(ActionIMG)(std::move(fallback));
     engine::Log::Info("没有自定义图片使用默认参数");
 }

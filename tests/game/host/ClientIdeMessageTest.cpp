@@ -218,7 +218,7 @@ protected:
     }
 };
 
-TEST_F(PictureAnswerTest, NoDataAnswersTheOldestRequestWithTheSlotsDefault) {
+TEST_F(PictureAnswerTest, NoDataAnswersTheOldestRequestWithTheSlotsDefaultOrNothing) {
     Send("callImgArr", std::string("1_QNV_") + kPng);  // nobody waiting: nothing happens
     Send("callImgArr", "1_QNV_");
     EXPECT_FALSE(log.Contains("没有自定义图片使用默认参数"));
@@ -231,9 +231,14 @@ TEST_F(PictureAnswerTest, NoDataAnswersTheOldestRequestWithTheSlotsDefault) {
     EXPECT_EQ(answers[0], defaults[1]);
     EXPECT_TRUE(log.Contains("没有自定义图片使用默认参数"));
 
+    // A slot without a default still answers, with nothing, so the asker does not wait forever.
+    Request(1);
+    Request(2);
     for (const char* noDefault : {"4_QNV_", "0_QNV_", "-2147483648_QNV_"}) Send("callImgArr", noDefault);
-    EXPECT_EQ(answers.size(), 1u);
-    EXPECT_EQ(receiver->ActionIMG.size(), 1u) << "a slot without a default changes nothing";
+    ASSERT_EQ(answers.size(), 4u);
+    for (size_t i = 1; i < answers.size(); ++i) EXPECT_FALSE(answers[i]) << "answer " << i;
+    EXPECT_TRUE(receiver->ActionIMG.empty());
+    EXPECT_EQ(log.Count("没有自定义图片使用默认参数"), 4);
     EXPECT_EQ(Failures(), 0);
 }
 

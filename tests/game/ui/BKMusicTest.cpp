@@ -153,12 +153,15 @@ TEST_F(SoundTest, PlayMusicRestartsTheMusicSourceAtTheStoredMusicVolume) {
 TEST_F(SoundTest, TheSoundSwitchSilencesEverythingAndBringsTheMusicBack) {
     BKMusic* player = CreatePlayer();
     player->PlayMusic("Sounds/BGM");
+    player->PlayVoice();
     Frames(1);
 
     player->StopSounds();
     player->PlaySound("Sounds/Button");
     Frames(1);
 
+    ASSERT_EQ(TempSounds().size(), 1u) << "the voice line went with the switch; only the click is left";
+    EXPECT_EQ(TempSounds()[0]->GetComponent<engine::AudioSource>()->clip->path, "Sounds/Button");
     EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
     EXPECT_EQ(prefs().GetFloat("GameMusicValue"), 0.0f);
     EXPECT_EQ(prefs().GetFloat("GameSoundValue"), 0.0f);
@@ -169,6 +172,7 @@ TEST_F(SoundTest, TheSoundSwitchSilencesEverythingAndBringsTheMusicBack) {
     EXPECT_FALSE(bgm->audible());
     EXPECT_FALSE(click->audible());
 
+    const size_t playsBefore = out->plays().size();
     player->OpenSounds();
     Frames(1);
     EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
@@ -178,6 +182,8 @@ TEST_F(SoundTest, TheSoundSwitchSilencesEverythingAndBringsTheMusicBack) {
     EXPECT_TRUE(bgm->audible());
     EXPECT_FLOAT_EQ(bgm->volume, 1.0f);
     EXPECT_FALSE(prefs().HasUnsavedChanges());
+    RunSeconds(1);
+    EXPECT_EQ(out->plays().size(), playsBefore) << "the voice loop stays off";
 }
 
 TEST_F(SoundTest, OneShotSoundsAreCutWhenTheirObjectGoesAfterItsLifetimeInGameTime) {

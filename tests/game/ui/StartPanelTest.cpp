@@ -65,6 +65,8 @@ TEST_F(StartTest, TheSplashAsksForPictureOneAndRunsItsBarForThreePointTwoSeconds
     const Case cases[] = {
         {"custom picture", kPicturePng, "已获得图片", engine::Color::White()},
         {"no usable picture", "aGVsbG8=", "未获得开始页面图片", engine::Color{0, 0, 0, 1}},
+        // No data and no default picture for the slot on this receiver.
+        {"nothing sent", "", "未获得开始页面图片", engine::Color{0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

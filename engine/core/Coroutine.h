@@ -7,9 +7,16 @@
 //   co_await OtherCoroutine();     // runs it to its end, then continues
 // Component::StartCoroutine runs it at once up to its first wait; the engine resumes it after
 // Update each frame. Deactivating or destroying the owner stops it.
+//
+// g++ 12 destroys some temporaries of a co_await expression twice: closures (the lambda handed to
+// WaitUntil) and awaiters braced right there (`co_await WaitAwaiter{...}`). So WaitUntil only
+// takes closures that need no destruction: capture pointers, references and plain numbers, and
+// keep what the wait owns (a shared_ptr, a string) in the coroutine's own variables. Awaiters come
+// from the functions below, never braced inside the co_await.
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -97,7 +104,15 @@ struct WaitAwaiter {
 WaitAwaiter Wait(float seconds);
 // Real-time wait; independent of the time scale.
 WaitAwaiter WaitRealtime(float seconds);
-WaitAwaiter WaitUntil(std::function<bool()> predicate);
+// Resumes in the first frame in which the predicate holds (see the note at the top on captures).
+template <class Predicate>
+    requires std::is_trivially_destructible_v<Predicate> && std::is_invocable_r_v<bool, Predicate&>
+WaitAwaiter WaitUntil(Predicate predicate) {
+    CoroutineWait w;
+    w.kind = CoroutineWait::Kind::Until;
+    w.predicate = predicate;
+    return {std::move(w)};
+}
 WaitAwaiter NextFrame();
 
 // Identifies a running coroutine for StopCoroutine.

@@ -164,13 +164,6 @@ WaitAwaiter WaitRealtime(float seconds) {
     return {std::move(w)};
 }
 
-WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-    CoroutineWait w;
-    w.kind = CoroutineWait::Kind::Until;
-    w.predicate = std::move(predicate);
-    return {std::move(w)};
-}
-
 WaitAwaiter NextFrame() {
     CoroutineWait w;
     w.kind = CoroutineWait::Kind::NextFrame;

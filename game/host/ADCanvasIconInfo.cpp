@@ -92,11 +92,10 @@ void ADCanvasIconInfo::showNativeAD(const QNVNaviteAdData& data) {
 
     if (data.icon.type == kMiniIconForm) {
         ShapeCloseArea(Icon_miniAdCloseBtn.Get(), data.config);
-        std::string picture = !item.icon.empty()            ? item.icon
-                              : !item.imgUrlList.empty()    ? item.imgUrlList.front()
-                                                            : std::string();
-        if (picture.empty()) return;  // an icon without a picture is no ad
-        Download(picture, Icon_miniAdImage.Get());
+        // Without any address there is nothing to name the picture by; an empty one still shows
+        // the icon, whose download then fails like any other.
+        if (item.icon.empty() && item.imgUrlList.empty()) return;
+        Download(!item.icon.empty() ? item.icon : item.imgUrlList.front(), Icon_miniAdImage.Get());
         Icon_miniAD->SetActive(true);
     } else {
         ShapeCloseArea(Icon_AdCloseBtn.Get(), data.config);

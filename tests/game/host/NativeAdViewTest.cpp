@@ -382,22 +382,41 @@ TEST(NativeAdPayload, KeysAreReadByTheirExactNamesAndAbsentOnesStayEmpty) {
 TEST_F(NativeAdTest, TheMiniIconFormDownloadsTheIconOrElseTheFirstPicture) {
     struct Case {
         std::string icon;
-        const char* fetched;
+        std::vector<std::string> urls;
+        const char* fetched;  // nullptr: no picture lands
+        bool shown;
     };
-    for (const Case& c : {Case{"", "/pixel.png"}, Case{Url("/photo.jpg"), "/photo.jpg"}}) {
-        SCOPED_TRACE(c.fetched);
-        json ad = Ad(2, {Url("/pixel.png")});
+    const Case cases[] = {
+        {"", {Url("/pixel.png")}, "/pixel.png", true},
+        {Url("/photo.jpg"), {Url("/pixel.png")}, "/photo.jpg", true},
+        {Url("/photo.jpg"), {}, "/photo.jpg", true},
+        {"", {""}, nullptr, true},  // an empty address is still the icon's; its download fails
+        {"", {}, nullptr, false},   // no address at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("icon \"" + c.icon + "\" with " + std::to_string(c.urls.size()) + " addresses");
+        iconView->onCallNativeClose();
+        iconView->adId.clear();
+        log.Clear();
+        json ad = Ad(2, c.urls);
         ad["icon"] = c.icon;
-        int before = server.Requests(c.fetched);
+        int before = c.fetched ? server.Requests(c.fetched) : 0;
         iconView->showNativeAD(Record(Payload(ad, {}, {{"type", 2}})));
-        EXPECT_TRUE(Active(iconView->Icon_NativeGroup));
-        EXPECT_TRUE(Active(iconView->Icon_miniAD));
+        EXPECT_EQ(Active(iconView->Icon_NativeGroup), c.shown);
+        EXPECT_EQ(Active(iconView->Icon_miniAD), c.shown);
         EXPECT_FALSE(Active(iconView->Icon_NativeAd));
-        EXPECT_THAT(Reports(), ElementsAre("icon_reportAdShow(ad-1)"));
-        ASSERT_TRUE(FramesUntil([&] { return Picture(iconView->Icon_miniAdImage) != nullptr; }));
-        EXPECT_EQ(server.Requests(c.fetched), before + 1);
+        EXPECT_EQ(Reports(), c.shown ? std::vector<std::string>{"icon_reportAdShow(ad-1)"} : std::vector<std::string>{});
+        if (c.fetched) {
+            ASSERT_TRUE(FramesUntil([&] { return Picture(iconView->Icon_miniAdImage) != nullptr; }));
+            EXPECT_EQ(server.Requests(c.fetched), before + 1);
+        } else {
+            ASSERT_TRUE(DownloadsSettle());
+            EXPECT_EQ(Picture(iconView->Icon_miniAdImage), nullptr);
+            EXPECT_EQ(log.Contains("-----------------"), c.shown) << "only a started download can fail";
+        }
         EXPECT_EQ(Picture(iconView->Icon_AdImage), nullptr) << "the panel form's picture is not fetched";
     }
+    EXPECT_EQ(Failures(), 0);
 }
 
 TEST_F(NativeAdTest, TheIconPanelFormFollowsTheLayoutTableWithOnePictureForThree) {

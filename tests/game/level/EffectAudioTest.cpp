@@ -40,10 +40,11 @@ TEST_F(EffectAudioTest, SplashesPlayForOneEventInPlayOneInMinusOneOnBarrelsOnly)
         int playOneIn;
         const char* tag;
         double leastShare, mostShare;  // of the events on the barrel
+        int frames = 120;  // long enough for a share of one in four to stand apart from one in five
     };
     const Case cases[] = {
         {2, "Barrel", 1, 1}, {2, "FireBarrel", 1, 1}, {1, "Barrel", 0, 0}, {0, "Barrel", 0, 0},
-        {5, "FireBarrel", 0.15, 0.35}, {2, "Untagged", 0, 0},
+        {5, "FireBarrel", 0.225, 0.275, 900}, {2, "Untagged", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.playOneIn) + " " + c.tag);
@@ -60,7 +61,7 @@ TEST_F(EffectAudioTest, SplashesPlayForOneEventInPlayOneInMinusOneOnBarrelsOnly)
                              {"Sounds/WaterHit2", Clip("Sounds/WaterHit2", 0.1f)}};
 
         int events = 0;
-        for (int frame = 0; frame < 120; ++frame) {
+        for (int frame = 0; frame < c.frames; ++frame) {
             Frames(1);
             events += static_cast<int>(drops->collisionEvents().size());
         }

@@ -124,6 +124,11 @@ TEST_F(CollisionScriptTest, EachKindCountsOncePerStage) {
     EXPECT_EQ(rescue->cont, 3);
     Visit(siteZone2);
     EXPECT_EQ(rescue->cont, 3);
+    // Half-way through the delivery the guide holds its heading wherever it is carried.
+    const Vec3 heading = guide->transform()->forward();
+    guide->transform()->SetPosition({-30, 10, 40});
+    Frames(2);
+    EXPECT_LT(Vec3::Distance(guide->transform()->forward(), heading), 1e-4f);
 }
 
 TEST_F(CollisionScriptTest, DeliveryFreezesTheVehicleAndShowsTheWinOnce) {

@@ -54,6 +54,16 @@ TEST_F(PlayerControlTest, StepsDownToTheGroundTwoUnitsAhead) {
     EXPECT_NEAR(Y(), -1.0f, 0.1f);
 }
 
+TEST_F(PlayerControlTest, WithNothingUnderTheProbeTheBodyWalksOnAtItsHeight) {
+    // A deck far off the field: past its end the probe finds nothing at all.
+    Box("Island", {1000, -0.5f, 0}, {10, 1, 10});
+    body->transform()->SetPosition({1000, 1.02f, 0});
+    Hold("UpArrow");
+    Frames(60);
+    EXPECT_GT(Z(), 8.0f);
+    EXPECT_NEAR(Y(), 1.02f, 0.05f);
+}
+
 TEST_F(PlayerControlTest, ABodyWithoutAMoverSaysSoOnceAndStaysPut) {
     engine::LogCapture log;
     auto* loose = GameObject::Create("Loose");

@@ -33,7 +33,7 @@ TEST_F(HttpFetcherTest, ABodyArrivesWholeOverTheFrameLoop) {
 }
 
 TEST_F(HttpFetcherTest, AFewRedirectsAreFollowed) {
-    auto request = Fetch(server.Url("/redirect/3"));
+    auto request = Fetch(server.Url("/redirect/5"));  // as many as allowed
     EXPECT_TRUE(request->ok()) << request->error();
     EXPECT_EQ(server.Requests("/pixel.png"), 1);
 }
@@ -51,6 +51,7 @@ TEST_F(HttpFetcherTest, FailuresEndDoneWithTheirReasonAndNoBody) {
         {"a file on this machine", "file:///etc/hostname", 0, "file"},
         {"another scheme", "ftp://127.0.0.1/pixel.png", 0, "ftp"},
         {"a redirect to a file", server.Url("/to-file"), 302, "file"},
+        {"one redirect too many", server.Url("/redirect/6"), 302, "redirect"},
         {"a redirect loop", server.Url("/redirect/50"), 302, "redirect"},
         {"a long body without a length", server.Url("/huge"), 200, "16777216 bytes"},
         {"a long body announced", server.Url("/big-declared"), 200, "16777216 bytes"},

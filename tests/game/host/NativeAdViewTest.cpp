@@ -158,9 +158,11 @@ TEST_F(NativeAdTest, PicturesAreDownloadedIntoTheirImages) {
     EXPECT_TRUE(log.Contains("True请求完毕"));
     EXPECT_TRUE(log.Contains("图片加载完成"));
 
-    // Three pictures: the group's own image takes the first, every slot its own.
-    view->showNativeAD(Record(Payload(Ad(8, {Url("/photo.jpg"), Url("/pixel.png"), Url("/photo.jpg")}))));
+    // Three pictures: the group's own image takes the first, every slot its own; an address
+    // beyond the last slot has nowhere to go and is not fetched.
+    view->showNativeAD(Record(Payload(Ad(8, {Url("/photo.jpg"), Url("/pixel.png"), Url("/photo.jpg"), Url("/wide.png")}))));
     ASSERT_TRUE(DownloadsSettle());
+    EXPECT_EQ(server.Requests("/wide.png"), 0);
     EXPECT_EQ(Picture(view->AdImage), nullptr) << "the previous ad's picture went with it";
     EXPECT_EQ(view->AdThreeGroup->GetComponent<engine::ui::Image>()->currentSprite()->width, 4);
     ASSERT_EQ(view->AdThreeImages.size(), 3u);

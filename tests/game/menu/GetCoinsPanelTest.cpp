@@ -217,4 +217,21 @@ TEST_F(RewardTest, CoinsRefreshTheMenuAndTheShopStaminaGoesPastTheMaximum) {
     EXPECT_FALSE(ui.GetPanel<game::MainPanel>()->brawnsTime->gameObject()->activeSelf());
 }
 
+TEST_F(RewardTest, AStaminaVideoFillsUpFromEmptyAndFromHalfWay) {
+    host.Answer("TestADShowVideo", "callMsg", "done");
+    auto& ui = UIManager::Instance();
+    const std::pair<int, const char*> cases[] = {{0, "10/10"}, {5, "15/10"}};
+    for (auto [before, label] : cases) {
+        SCOPED_TRACE(label);
+        BrawnManager::Instance().Brawns(before);
+        ui.ShowPanel<game::BrawnPanel>()->GetBrawn();
+        Frames(1);
+        RunSeconds(0.6f);
+
+        EXPECT_EQ(ui.GetPanel<game::MainPanel>()->brawns->text, label);
+        EXPECT_FALSE(ui.GetPanel<game::MainPanel>()->brawnsTime->gameObject()->activeSelf()) << "no refill at or above 10";
+        EXPECT_EQ(ui.Find("BrawnPanel"), nullptr);
+    }
+}
+
 }  // namespace

@@ -8,8 +8,13 @@ namespace game {
 
 SIREN_COMPONENT(FadeInAudio, engine::NoBase) { t.Field("fade", &FadeInAudio::fade); }
 
-void FadeInAudio::Awake() { engine::AudioListener::SetVolume(0); }
+void FadeInAudio::Awake() {
+    soundSwitch_ = engine::AudioListener::volume();
+    engine::AudioListener::SetVolume(0);
+}
 
-void FadeInAudio::Update() { engine::AudioListener::SetVolume(fade); }
+void FadeInAudio::Update() { engine::AudioListener::SetVolume(fade * soundSwitch_); }
+
+void FadeInAudio::OnDestroy() { engine::AudioListener::SetVolume(soundSwitch_); }
 
 }  // namespace game

@@ -159,4 +159,25 @@ TEST_F(EffectAudioTest, TheSceneSoundFadesInFromSilenceAsTheLayoutAnimates) {
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1);
 }
 
+// The master volume doubles as the player's sound switch: the fade never turns sound back on, and
+// a scene left mid-fade hands the switch back whole.
+TEST_F(EffectAudioTest, TheSceneFadeKeepsThePlayersSoundSwitch) {
+    for (float soundSwitch : {1.0f, 0.0f}) {
+        SCOPED_TRACE(soundSwitch > 0 ? "sound on" : "sound off");
+        engine::AudioListener::SetVolume(soundSwitch);
+        auto* object = GameObject::Create("fade");
+        object->AddComponent<game::FadeInAudio>();
+        auto* animation = object->AddComponent<engine::FieldAnimation>();
+        animation->component = "FadeInAudio";
+        animation->field = "fade";
+        animation->from = 0, animation->to = 1, animation->duration = 2;
+
+        RunSeconds(1);
+        EXPECT_NEAR(engine::AudioListener::volume(), 0.5f * soundSwitch, 0.02f);
+        engine::Destroy(object);
+        Frames(1);
+        EXPECT_FLOAT_EQ(engine::AudioListener::volume(), soundSwitch);
+    }
+}
+
 }  // namespace

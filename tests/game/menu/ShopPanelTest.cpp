@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdlib.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Preferences.h"
@@ -201,6 +203,31 @@ TEST_F(ShopTest, OfferStatesOutsideZeroToTwoLeaveTheControlsAlone) {
         offer->UpdateState(state);
         EXPECT_EQ(Shown(offer), shown) << state;
         EXPECT_EQ(offer->state, state);
+    }
+}
+
+TEST_F(ShopTest, EveryControlSitsInsideTheShopWindow) {
+    ShopPanel* shop = Open();
+    RunSeconds(0.5f);
+    auto rect = [](const engine::GameObject* object) {
+        engine::Vec3 corners[4];
+        object->rectTransform()->GetWorldCorners(corners);
+        return std::pair{corners[0], corners[2]};
+    };
+    const auto [windowMin, windowMax] = rect(shop->gameObject()->FindChild("Form/Window"));
+    std::vector<const engine::GameObject*> controls{shop->coins->gameObject(), shop->getCoinsBtn->gameObject()};
+    for (const auto& offer : shop->skinItems)
+        for (const engine::GameObject* control : {offer->priceObj.Get(), offer->buyBtn->gameObject(),
+                                                  offer->UseBtn->gameObject(), offer->UsedBtn->gameObject()})
+            controls.push_back(control);
+
+    for (const engine::GameObject* control : controls) {
+        SCOPED_TRACE(control->name());
+        const auto [low, high] = rect(control);
+        EXPECT_GE(low.x, windowMin.x);
+        EXPECT_GE(low.y, windowMin.y);
+        EXPECT_LE(high.x, windowMax.x);
+        EXPECT_LE(high.y, windowMax.y);
     }
 }
 

@@ -72,6 +72,7 @@ TEST_F(BasePanelTest, HideSlidesShrinksAndFadesThenDeactivatesAndReports) {
     RunSeconds(0.25f);
     EXPECT_GT(panel->panelCanvasGroup->alpha, 0.0f);
     EXPECT_LT(panel->panelCanvasGroup->alpha, 1.0f);
+    EXPECT_NEAR(Form(panel)->localPosition().y, -1100.0f * 0.96875f, 40.0f) << "quintic ease-out, half way";
     RunSeconds(0.3f);
     EXPECT_EQ(Form(panel)->localPosition().y, -1100.0f);
     EXPECT_EQ(Form(panel)->localScale(), (engine::Vec3{0, 0, 0}));
@@ -159,6 +160,13 @@ TEST_F(BasePanelTest, ButtonsPopInOnGameTimeAtFirstActivationOnly) {
         Frames(1);
         if (c.open) {
             EXPECT_LT(Button(panel, 0)->localScale().x, 0.9f);  // from 0, bouncing up
+            bool fellBack = false;
+            for (int frame = 0; frame < 12; ++frame) {
+                float before = Button(panel, 0)->localScale().x;
+                Frames(1);
+                fellBack = fellBack || Button(panel, 0)->localScale().x < before;
+            }
+            EXPECT_TRUE(fellBack) << "a bounce ease-out falls back on its way up";
         }
         RunSeconds(0.3f);
         for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(Button(panel, i)->localScale().x, c.scale);
@@ -207,7 +215,17 @@ TEST_F(BasePanelTest, ButtonAnimeGrowsOverAndWhilePressedOnRealTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         (anime->*c.handle)(engine::PointerEventData{});
-        RunSeconds(0.3f);
+        // A bounce ease-out turns back at least once on its way to the end scale.
+        bool turned = false;
+        float last = button->transform()->localScale().x, lastStep = 0;
+        for (int frame = 0; frame < 18; ++frame) {
+            Frames(1);
+            float step = button->transform()->localScale().x - last;
+            turned = turned || step * lastStep < 0;
+            if (step != 0) lastStep = step;
+            last = button->transform()->localScale().x;
+        }
+        EXPECT_TRUE(turned);
         EXPECT_NEAR(button->transform()->localScale().x, c.scale, 1e-4f);
     }
 }

@@ -95,7 +95,10 @@ TEST_F(StartTest, TheSplashAsksForPictureOneAndRunsItsBarForThreePointTwoSeconds
 
         RunSeconds(0.25f);
         EXPECT_TRUE(panel->slider->gameObject()->activeSelf());
-        RunSeconds(1.9f);  // fill faded in, first stage about done
+        RunSeconds(0.45f);  // half way through both fades: out-circular is well past half
+        EXPECT_NEAR(panel->loadText->color.a, 0.866f, 0.05f);
+        EXPECT_NEAR(panel->fillImg->color.a, 0.866f, 0.05f);
+        RunSeconds(1.45f);  // fill faded in, first stage about done
         EXPECT_NEAR(panel->slider->value, 0.6f, 0.05f);
         EXPECT_NEAR(panel->loadText->color.a, 1.0f, 1e-4f);
         EXPECT_NEAR(panel->fillImg->color.a, 1.0f, 1e-4f);

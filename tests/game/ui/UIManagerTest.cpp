@@ -128,6 +128,16 @@ TEST_F(UIManagerTest, TwoHidesInARowRemoveThePanelOnce) {
     EXPECT_EQ(ProbesUnderCanvas(), 0);
 }
 
+TEST_F(UIManagerTest, HidingAPanelThatWasOnlyFetchedStillEndsAndRemovesIt) {
+    LogCapture log;
+    engine::Ref<ProbePanel> fetched(ui().GetPanel<ProbePanel>());
+    ui().HidePanel<ProbePanel>();
+    RunSeconds(0.6f);
+    EXPECT_EQ(log.Count("删除面板"), 1);
+    EXPECT_FALSE(fetched);
+    EXPECT_FALSE(Registered("ProbePanel"));
+}
+
 TEST_F(UIManagerTest, HidingAnUnregisteredTypeDoesNothing) {
     LogCapture log;
     ui().HidePanel<ProbePanel>();

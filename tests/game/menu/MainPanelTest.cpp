@@ -167,7 +167,9 @@ TEST_F(MainMenuTest, AStampThatDoesNotReadStartsANewPeriodInsteadOfStoppingTheCl
         SCOPED_TRACE(stamp);
         Returning(5, 0);
         store().GetBrawnsTime(stamp);
+        log.Clear();
         MainPanel* panel = Open();
+        EXPECT_TRUE(log.Contains("体力时间无法读取")) << "a warning says why the period restarted";
         EXPECT_EQ(engine.prefs().GetString("TestBrawnsTime"), Stamp(0));
         EXPECT_EQ(panel->brawnsTime->text, "0:0") << "counting from the new stamp";
         Advance(301);
@@ -180,6 +182,23 @@ TEST_F(MainMenuTest, AStampThatDoesNotReadStartsANewPeriodInsteadOfStoppingTheCl
 TEST_F(MainMenuTest, AStampInTheFutureCountsNegativeAndRefillsNothingUntilCaughtUp) {
     Returning(5, -67);
     MainPanel* panel = Open();
+    EXPECT_EQ(panel->brawnsTime->text, "-1:-7");
+    // Only the minutes and seconds components show: hours and days ahead drop out of the label.
+    struct Ahead {
+        long long seconds;
+        const char* label;
+    };
+    const Ahead aheads[] = {{7, "0:-7"}, {3725, "-2:-5"}, {86400 + 61, "-1:-1"}};
+    for (const auto& ahead : aheads) {
+        SCOPED_TRACE(ahead.label);
+        store().GetBrawnsTime(Stamp(ahead.seconds));
+        Frames(1);
+        EXPECT_EQ(panel->brawnsTime->text, ahead.label);
+        EXPECT_EQ(store().Brawns(), 5);
+        EXPECT_EQ(store().GetBrawnsTime(), Stamp(ahead.seconds)) << "the stamp stays until the clock catches up";
+    }
+    store().GetBrawnsTime(Stamp(67));
+    Frames(1);
     EXPECT_EQ(panel->brawnsTime->text, "-1:-7");
     Advance(67 + 300);
     EXPECT_EQ(panel->brawnsTime->text, "5:0");
@@ -275,8 +294,12 @@ TEST_F(MainMenuTest, TheBackgroundFadesInOverTheHostPictureOrToBlack) {
         EXPECT_EQ(panel->bgImg->currentSprite() != nullptr, c.picture == kPicturePng);
         EXPECT_EQ(log.Contains("未获得主菜单页面图片"), c.logged);
         EXPECT_LT(panel->bgImg->color.a, 0.5f) << "fading in over a second";
+        // On real time, like every show: an operate event that stops the game's clock half a
+        // second into the menu does not leave the background half faded.
+        engine.time().timeScale = 0;
         RunSeconds(1.1f);
         EXPECT_EQ(panel->bgImg->color, c.shown);
+        engine.time().timeScale = 1;
         UIManager::Instance().HidePanel<MainPanel>();
         RunSeconds(0.6f);
     }
@@ -299,6 +322,11 @@ TEST_F(MainMenuTest, TheMenuSceneRunsAtNormalSpeedShowsTheMenuAndTellsTheHostHal
         for (const auto& call : host.Calls()) n += call.method == "onReqOperate";
         return n;
     };
+    // Half a second of game time: a stopped clock holds the call back.
+    engine.time().timeScale = 0;
+    RunSeconds(1);
+    EXPECT_EQ(operateCalls(), 0);
+    engine.time().timeScale = 1;
     RunSeconds(0.45f);
     EXPECT_EQ(operateCalls(), 0);
     RunSeconds(0.1f);

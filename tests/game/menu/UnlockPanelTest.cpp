@@ -76,6 +76,14 @@ TEST_F(UnlockPanelTest, AFailedVideoUnlocksNothingAndLeavesThePanelOpen) {
     EXPECT_EQ(prefs().GetInt("TestLevels"), 2);
     RunSeconds(0.6f);
     EXPECT_TRUE(Shown<UnlockPanel>());
+
+    // The player may try again at once; the notice follows the game's language.
+    game::LanguageManager::mLanguage = game::Language::Chinese;
+    Mark();
+    WatchVideo(panel);
+    EXPECT_EQ(NewCalls(), (std::vector<std::string>{"TestADShowVideo(unLock)", "ADShowAlert(解锁关卡失败!)"}));
+    EXPECT_EQ(store().Levels(), 2);
+    EXPECT_TRUE(Shown<UnlockPanel>());
 }
 
 TEST_F(UnlockPanelTest, EveryVideoAddsOneLevelEvenPastTheLastAndWithoutAnOpenLevelSelect) {

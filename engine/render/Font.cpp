@@ -1,12 +1,14 @@
 #include "engine/render/Font.h"
 
+#include <fcntl.h>
 #include <stb/stb_truetype.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -124,10 +126,34 @@ void GlyphAtlas::Clear() {
 // ---- font ------------------------------------------------------------------------------------
 
 struct Font::Face {
-    std::vector<unsigned char> data;
+    // The file is mapped, not read: the system CJK collection is some 20 MB, of which a run
+    // touches only the tables and the few glyphs its texts ask for.
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     float Scale(float pixels) const { return stbtt_ScaleForMappingEmToPixels(&info, pixels); }
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (bytes) munmap(const_cast<unsigned char*>(bytes), size);
+    }
+    // False when the file cannot be opened, is empty or cannot be mapped.
+    bool Map(const std::filesystem::path& file) {
+        int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat status {};
+        void* mapped = MAP_FAILED;
+        if (fstat(fd, &status) == 0 && status.st_size > 0)
+            mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (mapped == MAP_FAILED) return false;
+        bytes = static_cast<const unsigned char*>(mapped);
+        size = static_cast<size_t>(status.st_size);
+        return true;
+    }
 };
 
 Font::Font() = default;
@@ -139,11 +165,9 @@ void Font::Open() {
     if (opened_) return;
     opened_ = true;
     for (auto& source : sources_) {
-        std::ifstream in(source.file, std::ios::binary);
         auto face = std::make_unique<Face>();
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), source.faceIndex);
-        if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        int offset = face->Map(source.file) ? stbtt_GetFontOffsetForIndex(face->bytes, source.faceIndex) : -1;
+        if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes, offset)) {
             Log::Warning("font " + source.file.string() + " (face " + std::to_string(source.faceIndex) +
                          ") could not be read");
             continue;
@@ -182,10 +206,27 @@ namespace {
 // Glyphs above this size are drawn from a bitmap of this size, scaled: a title at full screen
 // must not fill the atlas with one letter.
 constexpr int kMaxRasterPixels = 128;
+
+// Columns a bold glyph of this raster size gains.
+int BoldExtra(int pixels) { return std::max(1, static_cast<int>(std::lround(pixels / 22.0f))); }
+
+// Every pixel takes the strongest coverage of itself and the `extra` pixels to its left, so
+// strokes grow to the right in one bitmap and a fading bold text fades like any other.
+std::vector<std::uint8_t> Emboldened(const std::vector<std::uint8_t>& bitmap, int width, int height, int extra) {
+    int out = width + extra;
+    std::vector<std::uint8_t> bold(static_cast<size_t>(out) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bitmap.data() + static_cast<size_t>(y) * width;
+        std::uint8_t* to = bold.data() + static_cast<size_t>(y) * out;
+        for (int x = 0; x < out; ++x)
+            for (int from = std::max(0, x - extra); from <= std::min(x, width - 1); ++from) to[x] = std::max(to[x], row[from]);
+    }
+    return bold;
+}
 }  // namespace
 
-const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels) {
-    GlyphKey key{face, glyph, pixels};
+const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels, bool bold) {
+    GlyphKey key{face, glyph, pixels, bold};
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::vector<std::uint8_t> bitmap;
@@ -204,6 +245,11 @@ const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (x < line || y < line || x >= w - line || y >= h - line) bitmap[static_cast<size_t>(y) * w + x] = 255;
+    }
+    if (bold && x1 > x0 && y1 > y0) {
+        int extra = BoldExtra(pixels);
+        bitmap = Emboldened(bitmap, x1 - x0, y1 - y0, extra);
+        x1 += extra;
     }
     CachedGlyph cached{{}, {static_cast<float>(x0), static_cast<float>(-y1)}};
     int w = x1 - x0, h = y1 - y0;
@@ -334,7 +380,7 @@ TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyl
                 PlacedGlyph placed{item.cp, {}, {}, item.face < 0};
                 const CachedGlyph* g = nullptr;
                 if (rasterise) {
-                    g = Rasterise(item.face, item.glyph, rasterPx);
+                    g = Rasterise(item.face, item.glyph, rasterPx, style.bold);
                 } else {
                     // Measuring only: the box without the bitmap.
                     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -345,6 +391,7 @@ TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyl
                         x0 = static_cast<int>(rasterPx * 0.08f), x1 = x0 + std::max(3, static_cast<int>(rasterPx * 0.44f));
                         y0 = -std::max(4, static_cast<int>(rasterPx * 0.7f));
                     }
+                    if (style.bold && x1 > x0 && y1 > y0) x1 += BoldExtra(rasterPx);
                     static thread_local CachedGlyph measured;
                     measured = {{0, 0, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)},
                                 {static_cast<float>(x0), static_cast<float>(-y1)}};

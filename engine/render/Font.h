@@ -79,6 +79,9 @@ struct TextStyle {
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
     bool wrap = true;
+    // Strokes thickened towards the right by about a 22nd of the size; advances stay as they
+    // are, so a text takes the same room either way.
+    bool bold = false;
 };
 
 class Font {
@@ -110,6 +113,7 @@ private:
         int face;
         int glyph;
         int pixels;
+        bool bold;
         auto operator<=>(const GlyphKey&) const = default;
     };
     struct CachedGlyph {
@@ -117,7 +121,7 @@ private:
         Vec2 offset;  // bitmap lower-left relative to the pen on the baseline
     };
     void Open();
-    const CachedGlyph* Rasterise(int face, int glyph, int pixels);
+    const CachedGlyph* Rasterise(int face, int glyph, int pixels, bool bold);
     TextLayout LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise);
 
     std::vector<FontSource> sources_;

@@ -463,7 +463,7 @@ struct GlRenderer::Impl {
     }
 
     void TextVertices(const UiDraw& d, std::vector<UiVertex>& out) {
-        TextStyle style{d.fontPixels, d.alignment, d.lineSpacing, d.wrap};
+        TextStyle style{d.fontPixels, d.alignment, d.lineSpacing, d.wrap, d.bold};
         TextLayout layout = font.Layout(d.text, {d.width(), d.height()}, style, true);
         UploadAtlas();
         Vec2 o = d.corners[0];
@@ -471,24 +471,20 @@ struct GlRenderer::Impl {
         float w = std::max(d.width(), 1e-3f), h = std::max(d.height(), 1e-3f);
         ex = ex / w, ey = ey / h;
         float inv = 1.0f / GlyphAtlas::kSize;
-        float boldShift = d.bold ? std::max(1.0f, d.fontPixels / 22) : 0;
-        for (int pass = 0; pass < (d.bold ? 2 : 1); ++pass) {
-            float shift = pass * boldShift;
-            for (auto& g : layout.glyphs) {
-                if (g.uv.width <= 0) continue;
-                auto vertex = [&](float x, float y, float u, float v) {
-                    Vec2 p = o + ex * (x + shift) + ey * y;
-                    out.push_back({p.x, p.y, u * inv, v * inv, x, y, d.color.r, d.color.g, d.color.b, d.color.a});
-                };
-                float x0 = g.quad.x, y0 = g.quad.y, x1 = g.quad.x + g.quad.width, y1 = g.quad.y + g.quad.height;
-                float u0 = g.uv.x, v0 = g.uv.y, u1 = g.uv.x + g.uv.width, v1 = g.uv.y + g.uv.height;
-                vertex(x0, y0, u0, v0);
-                vertex(x1, y0, u1, v0);
-                vertex(x1, y1, u1, v1);
-                vertex(x0, y0, u0, v0);
-                vertex(x1, y1, u1, v1);
-                vertex(x0, y1, u0, v1);
-            }
+        for (auto& g : layout.glyphs) {
+            if (g.uv.width <= 0) continue;
+            auto vertex = [&](float x, float y, float u, float v) {
+                Vec2 p = o + ex * x + ey * y;
+                out.push_back({p.x, p.y, u * inv, v * inv, x, y, d.color.r, d.color.g, d.color.b, d.color.a});
+            };
+            float x0 = g.quad.x, y0 = g.quad.y, x1 = g.quad.x + g.quad.width, y1 = g.quad.y + g.quad.height;
+            float u0 = g.uv.x, v0 = g.uv.y, u1 = g.uv.x + g.uv.width, v1 = g.uv.y + g.uv.height;
+            vertex(x0, y0, u0, v0);
+            vertex(x1, y0, u1, v0);
+            vertex(x1, y1, u1, v1);
+            vertex(x0, y0, u0, v0);
+            vertex(x1, y1, u1, v1);
+            vertex(x0, y1, u0, v1);
         }
     }
 

@@ -100,7 +100,9 @@ TEST_F(GameFontTest, WrapsAtSpacesBetweenChineseCharactersAndAtNewlines) {
         SCOPED_TRACE(c.text);
         Vec2 size = font.Measure(c.text, 30, c.width);
         EXPECT_NEAR(size.y, c.lines * font.LineHeight(30), 1e-2f);
-        if (c.width > 0) EXPECT_LE(size.x, c.width + 0.01f);
+        if (c.width > 0) {
+            EXPECT_LE(size.x, c.width + 0.01f);
+        }
     }
 }
 
@@ -157,6 +159,27 @@ TEST_F(GameFontTest, RasterisedGlyphsPointAtInkEvenWhenTheAtlasFillsUpMidText) {
     EXPECT_EQ(last.atlasGeneration, font.atlas().generation());
     ASSERT_FALSE(last.glyphs.empty());
     for (auto& g : last.glyphs) EXPECT_TRUE(HasInk(font.atlas(), g.uv)) << static_cast<int>(g.codepoint);
+}
+
+// Bold widens a vertical stem by about a 22nd of the size but leaves the advance alone, so the
+// text takes the room its regular form takes.
+TEST_F(GameFontTest, BoldWidensStrokesButNotTheText) {
+    TextStyle regular{44}, bold{44};
+    bold.bold = true;
+    auto plain = font.Layout("I", {200, 100}, regular, true);
+    auto thick = font.Layout("I", {200, 100}, bold, true);
+    ASSERT_EQ(plain.glyphs.size(), 1u);
+    ASSERT_EQ(thick.glyphs.size(), 1u);
+    EXPECT_EQ(thick.size, plain.size);
+    auto stem = [&](const Rect& uv) {
+        int y = static_cast<int>(uv.y + uv.height / 2), columns = 0;
+        for (int x = static_cast<int>(uv.x); x < static_cast<int>(uv.x + uv.width); ++x)
+            columns += font.atlas().pixels()[static_cast<size_t>(y) * GlyphAtlas::kSize + x] > 128;
+        return columns;
+    };
+    EXPECT_EQ(stem(thick.glyphs[0].uv), stem(plain.glyphs[0].uv) + 2);
+    EXPECT_EQ(font.Layout("I", {200, 100}, bold, false).glyphs[0].quad.width, thick.glyphs[0].quad.width)
+        << "measuring knows the bold width";
 }
 
 }  // namespace

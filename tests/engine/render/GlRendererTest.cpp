@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include <epoxy/gl.h>
 
+#include "engine/canvas/CanvasScaler.h"
+#include "engine/canvas/Sprite.h"
 #include "engine/canvas/Text.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderService.h"
 #include "tests/engine/canvas/CanvasFixture.h"
@@ -55,7 +63,37 @@ protected:
     static const std::uint8_t* Pixel(const Image& image, int x, int y) {
         return &image.rgba[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
     }
+    // Canvas units become screen pixels.
+    void PixelCanvas() {
+        canvas->GetComponent<CanvasScaler>()->referenceResolution = {kWidth, kHeight};
+        FitCanvases(engine);
+    }
+    static int Red(const Image& image, int x, int y) { return Pixel(image, x, y)[0]; }
+
+    // A picture made of blocks of colour, top row first.
+    static Image Blocks(int width, int height, const std::function<std::uint32_t(int x, int y)>& colourAt) {
+        Image image;
+        image.width = width, image.height = height;
+        image.rgba.resize(static_cast<size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t c = colourAt(x, y);
+                std::uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width + x) * 4];
+                p[0] = c >> 16 & 0xFF, p[1] = c >> 8 & 0xFF, p[2] = c & 0xFF, p[3] = 255;
+            }
+        return image;
+    }
 };
+
+// Which of red, green, blue, yellow a pixel is (the strongest channels decide).
+char Hue(const std::uint8_t* p) {
+    bool r = p[0] > 120, g = p[1] > 120, b = p[2] > 120;
+    if (r && g && !b) return 'y';
+    if (r && !g && !b) return 'r';
+    if (g && !r && !b) return 'g';
+    if (b && !r && !g) return 'b';
+    return '?';
+}
 
 TEST_F(GlRendererTest, DrawsALitBoxAPanelWithRoundedCornersAndText) {
     auto* cam = GameObject::Create("Main");
@@ -130,6 +168,147 @@ TEST_F(GlRendererTest, AFrameDrawnOffscreenIsShownStretchedOverTheWindow) {
     EXPECT_GT(at(w / 2 - 8, h - 4)[0], 240) << "just left of the middle, near the top";
     EXPECT_LT(at(w / 2 + 8, 4)[0], 40) << "just right of the middle, near the bottom";
     EXPECT_LT(at(w - 4, h / 2)[0], 40) << "right edge";
+}
+
+// One frame of three walls: a textured one upright as its picture, a dark one lit near its left
+// edge by a point light, and a far one beyond the fog's end that reads as the fog's colour.
+TEST_F(GlRendererTest, PicturesPointLightsAndFogReachTheMeshes) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("siren-gl-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // Red top-left, green top-right, blue bottom-left, yellow bottom-right.
+    ASSERT_TRUE(WritePng(Blocks(2, 2, [](int x, int y) { return y == 0 ? (x == 0 ? 0xFF0000u : 0x00FF00u) : (x == 0 ? 0x0000FFu : 0xFFFF00u); }),
+                         folder / "Quarters.png"));
+    engine.resources().Mount(folder);
+
+    auto* cam = GameObject::Create("Main");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0.5f, 1};
+    camera->fogColor = {1, 0.5f, 0, 1};
+    camera->fogStart = 20, camera->fogEnd = 60;
+    auto wall = [](const char* name, Vec3 position, Vec3 scale, Color colour) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->transform()->SetLocalScale(scale);
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->color = colour;
+        return renderer;
+    };
+    wall("Pictured", {-1.2f, 0, 5}, {2, 2, 0.1f}, Color::White())->texture = "Quarters";
+    wall("Dark", {1.2f, 0, 5}, {2, 2, 0.1f}, {0.3f, 0.3f, 0.3f, 1});
+    wall("Far", {0, 30, 100}, {20, 20, 1}, Color::White());
+    auto* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0.7f, 0, 4.5f});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->intensity = 3;
+    light->range = 1.5f;
+
+    Image image = RenderOneFrame();
+    engine.resources().Unmount(folder);
+    std::filesystem::remove_all(folder);
+
+    // The pictured wall spans about x 91..154, y 59..121.
+    EXPECT_EQ(Hue(Pixel(image, 105, 106)), 'r') << "top-left";
+    EXPECT_EQ(Hue(Pixel(image, 140, 106)), 'g') << "top-right";
+    EXPECT_EQ(Hue(Pixel(image, 105, 74)), 'b') << "bottom-left";
+    EXPECT_EQ(Hue(Pixel(image, 140, 74)), 'y') << "bottom-right";
+    // The dark wall spans about x 166..229: bright where the lamp is close, dark past its range.
+    EXPECT_GT(Red(image, 182, 90), Red(image, 219, 90) + 60);
+    EXPECT_LT(Red(image, 219, 90), 110);
+    // The far wall is all fog.
+    const std::uint8_t* far = Pixel(image, kWidth / 2, 137);
+    EXPECT_NEAR(far[0], 255, 3);
+    EXPECT_NEAR(far[1], 128, 3);
+    EXPECT_NEAR(far[2], 0, 3);
+}
+
+// A sliced picture keeps its border at the picture's pixel size and stretches only its middle; a
+// simple one stretches all of it.
+TEST_F(GlRendererTest, ASlicedPictureKeepsItsCornersWhileItsMiddleStretches) {
+    PixelCanvas();
+    // 12 x 12: red 3 x 3 corners, green edges, a blue middle.
+    Image picture = Blocks(12, 12, [](int x, int y) {
+        bool edgeX = x < 3 || x >= 9, edgeY = y < 3 || y >= 9;
+        return edgeX && edgeY ? 0xFF0000u : edgeX || edgeY ? 0x00FF00u : 0x0000FFu;
+    });
+    auto sprite = Sprite::FromImage(picture);
+    sprite->border = {3, 3, 3, 3};
+    auto* sliced = Panel("Sliced", {10, 10}, {90, 60})->GetComponent<ui::Image>();
+    sliced->SetSprite(sprite);
+    sliced->type = ui::ImageType::Sliced;
+    auto* simple = Panel("Simple", {150, 10}, {90, 60})->GetComponent<ui::Image>();
+    simple->SetSprite(sprite);
+
+    Image image = RenderOneFrame();
+    struct Case {
+        int x, y;  // from the panel's lower-left corner
+        char sliced, simple;
+    };
+    const Case cases[] = {
+        {1, 1, 'r', 'r'},   {88, 58, 'r', 'r'},  // the corners
+        {10, 10, 'b', 'r'},                       // just past a sliced corner, still in a stretched one
+        {1, 30, 'g', 'g'},  {45, 1, 'g', 'g'},   // the edges
+        {6, 30, 'b', 'g'},                        // the sliced edge is 3 pixels wide, the simple one 22
+        {45, 30, 'b', 'b'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(Hue(Pixel(image, 10 + c.x, 10 + c.y)), c.sliced) << "sliced";
+        EXPECT_EQ(Hue(Pixel(image, 150 + c.x, 10 + c.y)), c.simple) << "simple";
+    }
+}
+
+// Texts from the game's subset, from the system font behind it (a rare character a host text may
+// bring) and characters no font has (a box) all leave ink; bold thickens the strokes yet a bold
+// text faded to half is no brighter than a regular one.
+TEST_F(GlRendererTest, TextsInkFromEitherFontAndBoldFadesLikeRegular) {
+    if (engine.Service<RenderService>().font().faceCount() < 2) GTEST_SKIP() << "no subset and system font pair here";
+    PixelCanvas();
+    struct Case {
+        const char* text;
+        bool bold;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"I", false, 0.5f},
+        {"I", true, 0.5f},
+        {"\xE4\xB8\xAD", false, 1},          // 中, in the subset
+        {"\xE9\xBE\x98", false, 1},          // 龘, only in the system font
+        {"\xF0\xA0\x80\x8B", false, 1},     // U+2000B, beyond the basic plane
+        {"\xEE\x80\x80", false, 1},          // private use: the box
+    };
+    struct Ink {
+        int maxRed = 0, columns = 0;
+    };
+    std::vector<Ink> inks;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* label = Box("Label" + std::to_string(i), {10 + 50.0f * static_cast<float>(i), 60}, {48, 60})->AddComponent<Text>();
+        label->text = cases[i].text;
+        label->fontSize = 44;
+        label->bold = cases[i].bold;
+        label->alignment = TextAnchor::MiddleCenter;
+        label->color = {1, 1, 1, cases[i].alpha};
+    }
+    Image image = RenderOneFrame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Ink ink;
+        const int x0 = 10 + 50 * static_cast<int>(i);
+        for (int x = x0; x < x0 + 48; ++x) {
+            bool inked = false;
+            for (int y = 60; y < 120; ++y) {
+                ink.maxRed = std::max(ink.maxRed, Red(image, x, y));
+                inked = inked || Red(image, x, y) > 70;
+            }
+            ink.columns += inked;
+        }
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_GT(ink.columns, 2) << "no ink";
+        inks.push_back(ink);
+    }
+    EXPECT_GE(inks[1].columns, inks[0].columns + 2) << "bold strokes are wider";
+    EXPECT_NEAR(inks[1].maxRed, inks[0].maxRed, 8) << "a half-faded bold text is as bright as a regular one";
+    EXPECT_LT(inks[1].maxRed, 150);
 }
 
 }  // namespace

@@ -73,13 +73,16 @@ TEST(MeshTest, OrientationOfTheShapesThatHaveAFront) {
     // The plane faces up; the ramp's slope faces up and back towards -z, where a car comes from.
     EXPECT_EQ(GenerateMesh("plane")->vertices[0].normal, (Vec3{0, 1, 0}));
     bool slope = false;
-    for (auto& v : GenerateMesh("ramp")->vertices)
+    auto ramp = GenerateMesh("ramp");
+    for (auto& v : ramp->vertices)
         if (v.normal.y > 0.5f && v.normal.z < -0.5f) slope = true;
     EXPECT_TRUE(slope);
     // The arrow comes to a point at +z.
     auto arrow = GenerateMesh("arrow");
     for (auto& v : arrow->vertices)
-        if (v.position.z > 0.45f) EXPECT_NEAR(v.position.x, 0, 1e-4f);
+        if (v.position.z > 0.45f) {
+            EXPECT_NEAR(v.position.x, 0, 1e-4f);
+        }
 }
 
 TEST(MeshTest, UnknownShapesAreRefusedAndKnownOnesCached) {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/net/HttpFetcher.h"
 #include "engine/platform/Screen.h"
 #include "game/host/ADCanvasLayout.h"
@@ -145,8 +146,11 @@ void ADCanvasIconInfo::clickNativeTextGroup() {
 }
 
 void ADCanvasIconInfo::Func() {
-    // The video layout shows its cover picture only; the engine plays no video.
-    engine::Log::Warning("ADCanvasIconInfo: no video player on " + Icon_Advideo->gameObject()->name());
+    // What the video plays is set in the layout; the view only starts it.
+    if (auto* player = Icon_Advideo->GetComponent<engine::VideoPlayer>())
+        player->Play();
+    else
+        engine::Log::Warning("ADCanvasIconInfo: no video player on " + Icon_Advideo->gameObject()->name());
 }
 
 void ADCanvasIconInfo::infoNative() {

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/net/HttpFetcher.h"
 #include "engine/platform/Screen.h"
 #include "game/host/ADCanvasLayout.h"
@@ -132,8 +133,11 @@ void ADCanvasInfo::clickNativeTextGroup() {
 }
 
 void ADCanvasInfo::Func() {
-    // The video layout shows its cover picture only; the engine plays no video.
-    engine::Log::Warning("ADCanvasInfo: no video player on " + Advideo->gameObject()->name());
+    // What the video plays is set in the layout; the view only starts it.
+    if (auto* player = Advideo->GetComponent<engine::VideoPlayer>())
+        player->Play();
+    else
+        engine::Log::Warning("ADCanvasInfo: no video player on " + Advideo->gameObject()->name());
 }
 
 void ADCanvasInfo::infoNative() {

@@ -138,6 +138,10 @@ TEST_F(VideoPlayerTest, StopAndDisablingEndPlaybackWithThePictureLeftUp) {
 
 TEST_F(VideoPlayerTest, WhatCannotBePlayedLogsOneLineAndPlaysNothing) {
     mediatest::WriteClip(folder / "Videos/Huge.avi", {{200, 40, 40}}, engine::kMaxImageSide + 4, 16);
+    // A download that broke off halfway.
+    mediatest::WriteClip(folder / "Videos/Whole.avi", kEightColours, 32, 16);
+    std::filesystem::copy_file(folder / "Videos/Whole.avi", folder / "Videos/Cut.avi");
+    std::filesystem::resize_file(folder / "Videos/Cut.avi", std::filesystem::file_size(folder / "Videos/Whole.avi") / 2);
     {
         std::ofstream garbage(folder / "Videos/Broken.mp4", std::ios::binary);
         std::mt19937 random(7);
@@ -150,6 +154,7 @@ TEST_F(VideoPlayerTest, WhatCannotBePlayedLogsOneLineAndPlaysNothing) {
     for (const auto& c : std::vector<Case>{{"", "no clip assigned"},
                                            {"Videos/Missing", "no such file"},
                                            {"Videos/Broken", "cannot play Videos/Broken"},
+                                           {"Videos/Cut", "cannot play Videos/Cut"},
                                            {"Videos/Huge", "over the limit"}}) {
         SCOPED_TRACE(c.clip);
         engine::LogCapture log;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -17,9 +18,10 @@ namespace fs = std::filesystem;
 class DesktopHostTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("siren-desktop-host-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
+        // A folder of its own: the same test may run at once from another build on this machine.
+        std::string pattern = (fs::temp_directory_path() / "siren-desktop-host-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
         fs::create_directories(dir / "pics");
     }
     void TearDown() override { fs::remove_all(dir); }

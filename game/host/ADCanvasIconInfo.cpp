@@ -9,7 +9,6 @@
 #include "game/host/ADCanvasLayout.h"
 #include "game/host/ClientIdeMessage.h"
 #include "game/host/ClientIdeSystem.h"
-#include "game/host/DonwoladPic.h"
 
 namespace game {
 
@@ -52,19 +51,8 @@ constexpr int kMiniIconForm = 2;
 
 void ADCanvasIconInfo::InstallHooks(engine::Engine& engine) {
     auto& hooks = engine.Service<ReceiverHooks>();
-    hooks.showIconNativeAd = [](const std::string& payload) {
-        auto data = ReadNaviteAdData(payload);
-        if (!data) return NativeAdResult::NoRecord;
-        auto* view = engine::FindObjectOfType<ADCanvasIconInfo>();
-        if (!view) return NativeAdResult::NoView;
-        view->showNativeAD(*data);
-        return NativeAdResult::Shown;
-    };
-    hooks.closeIconNativeAd = [] {
-        auto* view = engine::FindObjectOfType<ADCanvasIconInfo>();
-        if (view) view->onCallNativeClose();
-        return view != nullptr;
-    };
+    hooks.showIconNativeAd = ShowOnLiveView<ADCanvasIconInfo>;
+    hooks.closeIconNativeAd = CloseLiveView<ADCanvasIconInfo>;
     hooks.setIconNativeGroupActive = [](bool show) {
         if (auto* view = engine::FindObjectOfType<ADCanvasIconInfo>()) view->setIconShow(show);
     };
@@ -96,11 +84,11 @@ void ADCanvasIconInfo::showNativeAD(const QNVNaviteAdData& data) {
         // Without any address there is nothing to name the picture by; an empty one still shows
         // the icon, whose download then fails like any other.
         if (item.icon.empty() && item.imgUrlList.empty()) return;
-        Download(!item.icon.empty() ? item.icon : item.imgUrlList.front(), Icon_miniAdImage.Get());
+        downloads_.Start(*this, !item.icon.empty() ? item.icon : item.imgUrlList.front(), Icon_miniAdImage.Get());
         Icon_miniAD->SetActive(true);
     } else {
         ShapeCloseArea(Icon_AdCloseBtn.Get(), data.config);
-        if (!StartLayout(item)) return;
+        if (!StartPictureLayout(Pictures(), item, ThreePictureFill::FirstSlotOnly, *this, downloads_)) return;
         Icon_NativeAd->SetActive(true);
     }
 
@@ -155,25 +143,16 @@ void ADCanvasIconInfo::Func() {
 
 void ADCanvasIconInfo::infoNative() {
     // A picture still on its way belongs to the ad being cleared.
-    for (auto id : downloads_) StopCoroutine(id);
-    downloads_.clear();
+    downloads_.StopAll(*this);
 
     Icon_miniAD->SetActive(false);
     Icon_miniAdImage->SetSprite(nullptr);
     Icon_NativeAd->SetActive(false);
-    Icon_AdImageGroup->SetActive(false);
-    Icon_AdSmallGroup->SetActive(false);
-    Icon_AdThreeGroup->SetActive(false);
-    Icon_AdVideoGroup->SetActive(false);
+    ClearPictures(Pictures());
     AdTextGroupBtn = false;
     AdCloseIconBtn = false;
     Icon_AdSourceText->text.clear();
     Icon_AdTitle->text.clear();
-    Icon_Advideo->SetSprite(nullptr);
-    Icon_AdImage->SetSprite(nullptr);
-    Icon_AdSmallImage->SetSprite(nullptr);
-    for (auto& slot : Icon_AdThreeImages)
-        if (slot) slot->SetSprite(nullptr);
 }
 
 void ADCanvasIconInfo::positionAssay(engine::RectTransform* panel, const QNVIconAd& icon) {
@@ -217,41 +196,15 @@ void ADCanvasIconInfo::positionAssay(engine::RectTransform* panel, const QNVIcon
 
 // ---- helpers ----
 
-bool ADCanvasIconInfo::StartLayout(const QNVNaviteAdItem& item) {
-    const auto& urls = item.imgUrlList;
-    const std::string first = urls.empty() ? std::string() : urls.front();
-    switch (LayoutFor(item.creativeType)) {
-        case NativeLayout::TextsOnly:
-            return true;
-        case NativeLayout::BigPicture:
-            if (first.empty()) return false;
-            Download(first, Icon_AdImage.Get());
-            Icon_AdImageGroup->SetActive(true);
-            return true;
-        case NativeLayout::VideoCover:
-            if (first.empty()) return false;
-            Download(first, Icon_Advideo.Get());
-            Icon_AdVideoGroup->SetActive(true);
-            return true;
-        case NativeLayout::SmallPicture:
-            if (urls.empty()) return false;
-            if (first.empty()) return true;  // texts only, still shown and reported
-            Download(first, Icon_AdSmallImage.Get());
-            Icon_AdSmallGroup->SetActive(true);
-            return true;
-        case NativeLayout::ThreePictures:
-            if (urls.empty()) return false;
-            // The icon panel is small: one picture, in the first slot.
-            if (!Icon_AdThreeImages.empty()) Download(first, Icon_AdThreeImages.front().Get());
-            Icon_AdThreeGroup->SetActive(true);
-            return true;
-    }
-    return true;
-}
-
-void ADCanvasIconInfo::Download(const std::string& path, engine::ui::Image* image) {
-    if (!image) return;
-    if (auto id = StartCoroutine(DonwoladPic(path, image, DownloadLog::FailuresOnly))) downloads_.push_back(id);
+NativeAdPictures ADCanvasIconInfo::Pictures() const {
+    return {.imageGroup = Icon_AdImageGroup.Get(),
+            .image = Icon_AdImage.Get(),
+            .smallGroup = Icon_AdSmallGroup.Get(),
+            .smallImage = Icon_AdSmallImage.Get(),
+            .threeGroup = Icon_AdThreeGroup.Get(),
+            .threeImages = Icon_AdThreeImages,
+            .videoGroup = Icon_AdVideoGroup.Get(),
+            .video = Icon_Advideo.Get()};
 }
 
 }  // namespace game

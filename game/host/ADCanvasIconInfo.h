@@ -7,10 +7,10 @@
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Component.h"
-#include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "game/host/NativeAdShared.h"
 #include "game/host/QNVNaviteAdData.h"
 
 namespace engine {
@@ -69,10 +69,9 @@ public:
     static void InstallHooks(engine::Engine& engine);
 
 private:
-    bool StartLayout(const QNVNaviteAdItem& item);
-    void Download(const std::string& path, engine::ui::Image* image);
+    NativeAdPictures Pictures() const;
 
-    std::vector<engine::CoroutineId> downloads_;
+    NativeAdDownloads downloads_{DownloadLog::FailuresOnly};
 };
 
 }  // namespace game

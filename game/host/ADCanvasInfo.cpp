@@ -10,7 +10,6 @@
 #include "game/host/ADCanvasLayout.h"
 #include "game/host/ClientIdeMessage.h"
 #include "game/host/ClientIdeSystem.h"
-#include "game/host/DonwoladPic.h"
 
 namespace game {
 
@@ -45,19 +44,8 @@ SIREN_COMPONENT(ADCanvasInfo, engine::NoBase) {
 
 void ADCanvasInfo::InstallHooks(engine::Engine& engine) {
     auto& hooks = engine.Service<ReceiverHooks>();
-    hooks.showNativeAd = [](const std::string& payload) {
-        auto data = ReadNaviteAdData(payload);
-        if (!data) return NativeAdResult::NoRecord;
-        auto* view = engine::FindObjectOfType<ADCanvasInfo>();
-        if (!view) return NativeAdResult::NoView;
-        view->showNativeAD(*data);
-        return NativeAdResult::Shown;
-    };
-    hooks.closeNativeAd = [] {
-        auto* view = engine::FindObjectOfType<ADCanvasInfo>();
-        if (view) view->onCallNativeClose();
-        return view != nullptr;
-    };
+    hooks.showNativeAd = ShowOnLiveView<ADCanvasInfo>;
+    hooks.closeNativeAd = CloseLiveView<ADCanvasInfo>;
 }
 
 void ADCanvasInfo::Awake() {
@@ -91,7 +79,7 @@ void ADCanvasInfo::showNativeAD(const QNVNaviteAdData& data) {
     ShapeCloseArea(AdCloseBtn.Get(), data.config);
     AdTextGroupBtn = data.config.isTextBtn;
     AdCloseIconBtn = data.config.closeBgBtn;
-    if (!StartLayout(item)) return;
+    if (!StartPictureLayout(Pictures(), item, ThreePictureFill::GroupAndEverySlot, *this, downloads_)) return;
 
     NativeAd->SetActive(true);
     adId = item.adId;
@@ -142,63 +130,27 @@ void ADCanvasInfo::Func() {
 
 void ADCanvasInfo::infoNative() {
     // A picture still on its way belongs to the ad being cleared.
-    for (auto id : downloads_) StopCoroutine(id);
-    downloads_.clear();
+    downloads_.StopAll(*this);
 
-    AdImageGroup->SetActive(false);
-    AdSmallGroup->SetActive(false);
-    AdThreeGroup->SetActive(false);
-    AdVideoGroup->SetActive(false);
+    ClearPictures(Pictures());
     AdTextGroupBtn = false;
     AdCloseIconBtn = false;
     AdSourceText->text.clear();
     AdBtnText->text.clear();
     AdTitle->text.clear();
-    Advideo->SetSprite(nullptr);
-    AdImage->SetSprite(nullptr);
-    AdSmallImage->SetSprite(nullptr);
-    for (auto& slot : AdThreeImages)
-        if (slot) slot->SetSprite(nullptr);
 }
 
 // ---- helpers ----
 
-bool ADCanvasInfo::StartLayout(const QNVNaviteAdItem& item) {
-    const auto& urls = item.imgUrlList;
-    const std::string first = urls.empty() ? std::string() : urls.front();
-    switch (LayoutFor(item.creativeType)) {
-        case NativeLayout::TextsOnly:
-            return true;
-        case NativeLayout::BigPicture:
-            if (first.empty()) return false;
-            Download(first, AdImage.Get());
-            AdImageGroup->SetActive(true);
-            return true;
-        case NativeLayout::VideoCover:
-            if (first.empty()) return false;
-            Download(first, Advideo.Get());
-            AdVideoGroup->SetActive(true);
-            return true;
-        case NativeLayout::SmallPicture:
-            if (urls.empty()) return false;
-            if (first.empty()) return true;  // texts only, still shown and reported
-            Download(first, AdSmallImage.Get());
-            AdSmallGroup->SetActive(true);
-            return true;
-        case NativeLayout::ThreePictures:
-            if (urls.empty()) return false;
-            Download(first, AdThreeGroup->GetComponent<engine::ui::Image>());
-            // Addresses beyond the last slot have nowhere to go.
-            for (size_t i = 0; i < urls.size() && i < AdThreeImages.size(); ++i) Download(urls[i], AdThreeImages[i].Get());
-            AdThreeGroup->SetActive(true);
-            return true;
-    }
-    return true;
-}
-
-void ADCanvasInfo::Download(const std::string& path, engine::ui::Image* image) {
-    if (!image) return;
-    if (auto id = StartCoroutine(DonwoladPic(path, image, DownloadLog::Progress))) downloads_.push_back(id);
+NativeAdPictures ADCanvasInfo::Pictures() const {
+    return {.imageGroup = AdImageGroup.Get(),
+            .image = AdImage.Get(),
+            .smallGroup = AdSmallGroup.Get(),
+            .smallImage = AdSmallImage.Get(),
+            .threeGroup = AdThreeGroup.Get(),
+            .threeImages = AdThreeImages,
+            .videoGroup = AdVideoGroup.Get(),
+            .video = Advideo.Get()};
 }
 
 }  // namespace game

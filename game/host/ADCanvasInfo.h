@@ -8,9 +8,9 @@
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Component.h"
-#include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/host/NativeAdShared.h"
 #include "game/host/QNVNaviteAdData.h"
 
 namespace engine {
@@ -65,11 +65,9 @@ public:
     static void InstallHooks(engine::Engine& engine);
 
 private:
-    // False where the layout needs a picture the ad does not have: then nothing is shown.
-    bool StartLayout(const QNVNaviteAdItem& item);
-    void Download(const std::string& path, engine::ui::Image* image);
+    NativeAdPictures Pictures() const;
 
-    std::vector<engine::CoroutineId> downloads_;
+    NativeAdDownloads downloads_{DownloadLog::Progress};
 };
 
 }  // namespace game

@@ -77,7 +77,8 @@ void SettingPanel::WireButtons() {
     };
     for (const auto& [button, action] : wiring) {
         if (!*button) continue;
-        (*button)->onClick.AddListener([action] {
+        // Copied by name: clang 14 (the fuzz build) cannot capture a structured binding.
+        (*button)->onClick.AddListener([action = action] {
             action();
             BKMusic::Instance().PlaySound("Sounds/Button");
         });

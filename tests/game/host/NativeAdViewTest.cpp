@@ -218,7 +218,9 @@ TEST_F(NativeAdTest, APictureArrivingAfterItsAdWasReplacedOrClearedIsDiscarded) 
         view->showNativeAD(Record(Payload(Ad(2, {slow.Url("/held")}))));
         ASSERT_TRUE(FramesUntil([&] { return slow.Requests("/held") == 1; }));
         c.then();
-        if (c.expectedWidth) ASSERT_TRUE(FramesUntil([&] { return Picture(view->AdImage) != nullptr; }));
+        if (c.expectedWidth) {
+            ASSERT_TRUE(FramesUntil([&] { return Picture(view->AdImage) != nullptr; }));
+        }
         slow.Release();  // the old picture (a 4 x 4 JPEG) is sent now
         Frames(30);
         EXPECT_EQ(engine.Service<engine::HttpFetcher>().inFlight(), 0u) << "the late transfer was dropped";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <stdlib.h>
 #include <string>
 
@@ -35,6 +36,8 @@ struct Twin {
     const char* failureCn;
     std::function<engine::Button*(game::BasePanel*)> freeBtn;
     std::function<engine::Button*(game::BasePanel*)> noBtn;
+    // Named in test listings by its panel, not by its bytes.
+    friend void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.panel; }
 };
 
 const Twin kTwins[] = {

@@ -124,7 +124,9 @@ TEST_F(SignPanelTest, LaterDaysOfTheCalendar) {
         EXPECT_EQ(Look(panel), c.after);
         EXPECT_EQ(prefs().GetString("checkDay"), "2026-03-10") << "the calendar keeps its start";
         EXPECT_EQ(prefs().GetInt("checkDayCount"), c.reward ? 2 : 1);
-        if (c.unsignedLog) EXPECT_TRUE(log.Contains(c.unsignedLog));
+        if (c.unsignedLog) {
+            EXPECT_TRUE(log.Contains(c.unsignedLog));
+        }
         RunSeconds(0.5f);
         EXPECT_EQ(ConfirmNotice(), c.reward ? std::to_string(c.reward) : "no notice");
 

@@ -148,9 +148,22 @@ TEST_F(GateTest, TheAdviceScreenShowsWhatTheChannelConfigures) {
     }
 }
 
+TEST_F(GateTest, TheShippedGateHasAPictureForEveryRating) {
+    engine.prefs().SetString("Agree to the privacy policy", "Agreed");
+    KPP* gate = Boot();
+    ASSERT_EQ(gate->AGEImgArr.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(gate->AGEImgArr[i].value, nullptr);
+        EXPECT_GT(gate->AGEImgArr[i].value->pixels->width, 0);
+    }
+}
+
 TEST_F(GateTest, EveryBadgeWithoutAPictureGetsItsOwnStandIn) {
     engine.prefs().SetString("Agree to the privacy policy", "Agreed");
     KPP* gate = Boot();
+    for (auto& picture : gate->AGEImgArr) picture.value = nullptr;
+    gate->Awake();
     ASSERT_EQ(gate->AGEImgArr.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -21,14 +21,8 @@ constexpr std::int32_t kLostOperateMoment = 4;
 }
 
 void LostPanel::Init() {
-    restartBtn->onClick.AddListener([this] {
-        Restart();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    homeBtn->onClick.AddListener([this] {
-        GoHome();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    ActThenClick(*restartBtn, [this] { Restart(); });
+    ActThenClick(*homeBtn, [this] { GoHome(); });
 }
 
 void LostPanel::ShowPanel() {

@@ -20,18 +20,9 @@ SIREN_COMPONENT(PausePanel, BasePanel) {
 }
 
 void PausePanel::Init() {
-    restartBtn->onClick.AddListener([this] {
-        Restart();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    homeBtn->onClick.AddListener([this] {
-        GoHome();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    resumeBtn->onClick.AddListener([this] {
-        Resume();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    ActThenClick(*restartBtn, [this] { Restart(); });
+    ActThenClick(*homeBtn, [this] { GoHome(); });
+    ActThenClick(*resumeBtn, [this] { Resume(); });
 }
 
 void PausePanel::ShowPanel() {

@@ -23,18 +23,9 @@ constexpr std::int32_t kWinOperateMoment = 3;
 }
 
 void WinPanel::Init() {
-    nextBtn->onClick.AddListener([this] {
-        Next();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    restartBtn->onClick.AddListener([this] {
-        Restart();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    homeBtn->onClick.AddListener([this] {
-        GoHome();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    ActThenClick(*nextBtn, [this] { Next(); });
+    ActThenClick(*restartBtn, [this] { Restart(); });
+    ActThenClick(*homeBtn, [this] { GoHome(); });
 }
 
 void WinPanel::ShowPanel() {

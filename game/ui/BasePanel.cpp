@@ -1,8 +1,10 @@
 #include "game/ui/BasePanel.h"
 
+#include "engine/canvas/Button.h"
 #include "engine/core/Registry.h"
 #include "engine/tween/Tween.h"
 #include "game/host/ClientIdeSystem.h"
+#include "game/ui/BKMusic.h"
 #include "game/ui/ButtonAnime.h"
 
 namespace game {
@@ -83,6 +85,13 @@ void BasePanel::ShowPanel() { PanelFadeIn(); }
 void BasePanel::HidePanel(std::function<void()> cellBack) {
     PanelFadeOut();
     hideCellBack = std::move(cellBack);
+}
+
+void BasePanel::ActThenClick(engine::Button& button, std::function<void()> action) {
+    button.onClick.AddListener([action = std::move(action)] {
+        action();
+        BKMusic::Instance().PlaySound("Sounds/Button");
+    });
 }
 
 void BasePanel::PanelFadeIn() {

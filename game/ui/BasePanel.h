@@ -15,6 +15,10 @@
 #include "engine/core/Transform.h"
 #include "game/host/ChannelObj.h"
 
+namespace engine {
+class Button;
+}
+
 namespace game {
 
 class BasePanel : public engine::Component {
@@ -46,6 +50,8 @@ public:
     void PanelFadeIn();
     void PanelFadeOut();
     void ButtonsAnime();
+    // Every panel button acts first and then plays the click sound.
+    static void ActThenClick(engine::Button& button, std::function<void()> action);
 
     // The channel answer: insets the form by the configured safe size, at the top in portrait,
     // left and right in landscape.

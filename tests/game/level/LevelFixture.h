@@ -32,7 +32,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.resources().Mount(fs::path(__FILE__).parent_path() / "assets");
+        engine.resources().Mount(fs::path(SIREN_TESTS_DIR) / "game/level/assets");
         engine.scenes().SetBuildList({"MainScene", "LoadScene", "LoadHomeScene", "GameScene"});
         out = &engine.Service<engine::AudioService>().UseNull();
         engine::DontDestroyOnLoad(CreateReceiver()->gameObject());

@@ -20,7 +20,7 @@ class ResultPanelsTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        engine.resources().Mount(leveltest::fs::path(__FILE__).parent_path() / "assets-results");
+        engine.resources().Mount(leveltest::fs::path(SIREN_TESTS_DIR) / "game/level/assets-results");
         sceneLoads = engine.scenes().AddSceneLoaded([this](const engine::Scene& scene) { loaded = scene.name; });
     }
     void TearDown() override {

@@ -26,7 +26,7 @@ class OtherProbePanel : public ProbePanel {};
 class UiTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        engine.resources().Mount(std::filesystem::path(__FILE__).parent_path() / "assets");
+        engine.resources().Mount(std::filesystem::path(SIREN_TESTS_DIR) / "game/ui/assets");
         game::UseScriptedHost(engine, host);
         engine::GameObject::Create("Receiver")->AddComponent<game::ClientIdeMessage>();
     }

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/NullRenderer.h"
 
 namespace engine {
@@ -119,6 +120,21 @@ RenderFrame RenderService::Collect() {
                     Log::Warning("texture '" + renderer->texture + "' not found");
             }
             frame.meshes.push_back(std::move(draw));
+        }
+        for (ModelRenderer* renderer : FindObjectsOfType<ModelRenderer>()) {
+            for (const ModelRenderer::DrawnNode& drawn : renderer->nodes()) {
+                Transform* t = drawn.transform.Get();
+                if (!t || !t->gameObject()->activeInHierarchy() || drawn.node->parts.empty()) continue;
+                Mat4 model = ModelMatrix(t);
+                for (const ModelPart& part : drawn.node->parts) {
+                    const Color& c = part.material.baseColor;
+                    MeshDraw draw{t->gameObject(), "model", &part.mesh, model,
+                                  {c.r * renderer->color.r, c.g * renderer->color.g, c.b * renderer->color.b, c.a * renderer->color.a},
+                                  part.material.texture};
+                    draw.emission = part.material.emission;
+                    frame.meshes.push_back(std::move(draw));
+                }
+            }
         }
         // Particles are small balls in the colour they were emitted with; see-through ones go in
         // the translucent pass like any mesh.

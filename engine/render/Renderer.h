@@ -46,6 +46,7 @@ struct MeshDraw {
     Mat4 model;
     Color color;
     std::shared_ptr<const Image> texture;
+    Color emission = Color::Black();  // light of its own (lamps, beacons), added to the lit colour
 };
 
 enum class UiDrawKind { Image, Text };

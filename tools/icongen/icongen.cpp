@@ -1,5 +1,6 @@
-// Draws every picture the game's layouts use (icons, vehicles, the lucky wheel, badges and the
-// default backgrounds) into <out>/Pictures as PNG, so the repository carries no opaque images.
+// Draws the game's icons, the lucky wheel, badges and the default backgrounds into <out>/Pictures
+// as PNG, so the repository carries no opaque images (the vehicles' pictures are rendered from
+// their models by tools/modelgen).
 // Shapes are signed distance fields, so every edge is anti-aliased at any size.
 //
 //   icongen OUT_DIR
@@ -226,28 +227,6 @@ Canvas Lock() {
     return c;
 }
 
-// An ambulance seen from the side, facing right, in the vehicle's colours.
-Canvas DrawVehicle(Rgba body, Rgba stripe, Rgba light) {
-    Canvas c(256, 160);
-    c.Shadow(Box(18, 128, 220, 18, 9), 6, Hex(0x000000, 0.35f));
-    c.FillVertical(Box(14, 34, 168, 98, 14), Mix(body, Hex(0xffffff), 0.25f), body);  // box body
-    c.FillVertical(Polygon({{176, 60}, {206, 60}, {238, 96}, {242, 132}, {176, 132}}), Mix(body, Hex(0xffffff), 0.25f), body);
-    c.Fill(Polygon({{186, 68}, {204, 68}, {226, 96}, {186, 96}}), Hex(0x9fd8ff));  // windscreen
-    c.Fill(Box(14, 96, 228, 12, 4), stripe);
-    c.Fill(Box(62, 50, 40, 40, 4), Hex(0xffffff));
-    c.Fill(Box(76, 54, 12, 32, 2), Hex(0xe53935));  // the cross
-    c.Fill(Box(66, 64, 32, 12, 2), Hex(0xe53935));
-    c.Fill(Box(120, 48, 40, 30, 6), Hex(0x9fd8ff));
-    c.Fill(Box(150, 22, 30, 14, 5), light);  // light bar
-    c.Fill(Box(122, 22, 28, 14, 5), Hex(0x3a7bff));
-    for (float x : {60.0f, 196.0f}) {
-        c.Fill(Circle({x, 132}, 22), Hex(0x23262b));
-        c.Fill(Circle({x, 132}, 11), Hex(0xc9ced6));
-        c.Fill(Circle({x, 132}, 4), Hex(0x5d636c));
-    }
-    return c;
-}
-
 Canvas Wheel() {
     Canvas c(512, 512);
     P m{256, 256};
@@ -335,11 +314,6 @@ Canvas Backdrop(Rgba skyTop, Rgba skyBottom, Rgba sun, Rgba hills, Rgba city, Rg
     return c;
 }
 
-struct Vehicle {
-    const char* name;
-    unsigned body, stripe, light;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,10 +337,6 @@ int main(int argc, char** argv) {
     save(WheelPointer(), "WheelPointer");
     save(Calendar(), "Calendar");
     save(StarIcon(), "Star");
-    const Vehicle vehicles[] = {{"Vehicle0", 0xf4f6f8, 0xe53935, 0xff3b30}, {"Vehicle1", 0xffd23f, 0x2e7d32, 0xff3b30},
-                                {"Vehicle2", 0x4fc3f7, 0xffffff, 0xff9f1c}, {"Vehicle3", 0xff7043, 0xffffff, 0xffd23f},
-                                {"Vehicle4", 0x81c784, 0x1b5e20, 0xff3b30}, {"Vehicle5", 0x9575cd, 0xffd23f, 0xff3b30}};
-    for (const Vehicle& v : vehicles) save(DrawVehicle(Hex(v.body), Hex(v.stripe), Hex(v.light)), "Vehicles/" + std::string(v.name));
     save(AgeBadge(8, Hex(0x43a047)), "Badges/Age8");
     save(AgeBadge(12, Hex(0x1e88e5)), "Badges/Age12");
     save(AgeBadge(16, Hex(0xfb8c00)), "Badges/Age16");

@@ -4,27 +4,41 @@ descriptions in levels.json, assets/Vehicles/Vehicle<k>.json from the looks in
 assets/Data/Vehicles.json, and the vehicle kit's camera and canvas templates.
 
 Run from anywhere: python3 tools/levels/build_content.py
-Each level becomes one template: elevated road boxes over a "ground" zone, the rescue site (its
-two zones, injured people), the destination "finaldestination" (inactive until the pick-up),
-the spawn point, the intro camera and the route the built-in driver follows.
+Each level becomes one template: elevated road boxes (with side roads at its junctions) over a
+"ground" zone, the level's scenery model and look (sky, fog, sun), the rescue site (its two
+zones, the crashed car and the injured), the destination "finaldestination" (inactive until the
+pick-up) beside the hospital, the spawn point, the intro camera and the route the built-in
+driver follows. The models themselves are written at build time by tools/modelgen.
 """
 import json
 import math
 import pathlib
-import random
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent / "assets"
 ASSETS = ROOT / "Levels"
 
 ROAD = "#5b5f66"
-KERB = "#e9e4d8"
-PILLAR = "#9aa0a6"
-FIELD = "#6fae4f"
+
+# Each theme's sky, fog, sun and fields; tools/modelgen builds what stands beside the road from
+# the same theme names.
+LOOKS = {
+    "downtown": {"sky": "#8ec5f0", "fog": [120, 460], "sun": ("#ffffff", 1.0, [50, -30, 0]), "field": "#80858c"},
+    "suburb": {"sky": "#9fd4f7", "fog": [140, 480], "sun": ("#fffaf0", 1.0, [55, 20, 0]), "field": "#79b856"},
+    "park": {"sky": "#a6dcf5", "fog": [140, 480], "sun": ("#fffdf2", 1.05, [60, -60, 0]), "field": "#5fae4a"},
+    "river": {"sky": "#b4d8f0", "fog": [130, 460], "sun": ("#fff6e6", 1.0, [45, 120, 0]), "field": "#86b462"},
+    "hills": {"sky": "#93c3ec", "fog": [150, 520], "sun": ("#ffffff", 1.0, [40, -100, 0]), "field": "#6e9f4a"},
+    "harbour": {"sky": "#a9cfe8", "fog": [130, 480], "sun": ("#fff4e0", 1.0, [50, 60, 0]), "field": "#8f969c"},
+    "dusk": {"sky": "#f0956a", "fog": [90, 420], "fogColor": "#e8906e", "sun": ("#ffad70", 0.85, [14, -70, 0]),
+             "field": "#6b8a48"},
+    "night": {"sky": "#0b1230", "fog": [60, 300], "sun": ("#6a7cc0", 0.35, [60, 30, 0]), "field": "#27352a",
+              "headlamps": 2.2, "lamps": 24},
+    "fog": {"sky": "#b6bec6", "fog": [15, 150], "sun": ("#eef2f5", 0.65, [55, 0, 0]), "field": "#6f8a66"},
+    "snow": {"sky": "#cfe0ee", "fog": [90, 420], "fogColor": "#dfe8f0", "sun": ("#ffffff", 1.0, [45, -40, 0]),
+             "field": "#eef3f7"},
+}
 SITE = "#e5413a"
-HOSPITAL = "#f2f2f2"
 CROSS = "#d7263d"
-INJURED = ["#3b6fd1", "#d19a3b", "#6a3bd1"]
 
 
 def r(v):
@@ -67,20 +81,24 @@ def road_objects(level):
     for i, (a, b) in enumerate(zip(road, road[1:])):
         length = math.dist(a, b)
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-        yaw = heading(a, b)
         # Each piece runs half a width past both of its ends, so corners have no gap.
-        out.append(box(f"Road{i}", (mid[0], h - 0.5, mid[1]), (w, 1, length + w), yaw))
+        out.append(box(f"Road{i}", (mid[0], h - 0.5, mid[1]), (w, 1, length + w), heading(a, b)))
+    for i, (x, z), yaw in junctions(level):
+        # A side road carries straight on where the route turns, and ends at a barrier.
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        steps = max(1, int(length // 30))
-        for k in range(steps):
-            t = (k + 0.5) / steps
-            p = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
-            out.append(box(f"Pillar{i}_{k}", (p[0], (h - 1) / 2, p[1]), (2, h - 1, 2), yaw, PILLAR, False))
-        for side in (-1, 1):  # painted edge lines, no kerb to catch the wheels
-            ox, oz = fz * side * (w / 2 - 0.4), -fx * side * (w / 2 - 0.4)
-            out.append(box(f"Edge{i}{'L' if side < 0 else 'R'}", (mid[0] + ox, h + 0.01, mid[1] + oz),
-                           (0.3, 0.02, length), yaw, KERB, False))
+        c = STUB / 2 + w / 2
+        out.append(box(f"SideRoad{i}", (x + fx * c, h - 0.5, z + fz * c), (w, 1, STUB), yaw))
     return out
+
+
+STUB = 24  # metres of side road beyond a junction
+
+
+def junctions(level):
+    """Every other bend of the route is a junction: (bend index, point, heading of the side road).
+    tools/modelgen finds the same ones to put a barrier at their ends."""
+    road = level["road"]
+    return [(i, road[i], heading(road[i - 1], road[i])) for i in range(1, len(road) - 1) if i % 2 == 1]
 
 
 def bounds(road, margin):
@@ -93,67 +111,52 @@ def field_objects(level):
     cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
     ground = {"name": "ground", "tag": "ground", "position": [r(cx), 0.5, r(cz)], "scale": [r(sx), 3, r(sz)],
               "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1, 1, 1]}}]}
-    field = box("Field", (cx, -1.0, cz), (sx, 2, sz), 0, FIELD)
+    field = box("Field", (cx, -1.0, cz), (sx, 2, sz), 0, look(level)["field"])
     return [field, ground]
 
 
-def distance_to_road(road, p):
-    best = float("inf")
-    for a, b in zip(road, road[1:]):
-        dx, dz = b[0] - a[0], b[1] - a[1]
-        t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz)))
-        best = min(best, math.dist(p, (a[0] + dx * t, a[1] + dz * t)))
-    return best
+def look(level):
+    return LOOKS[level["theme"]]
 
 
-def scenery(n, level):
-    """Trees and houses on the field, clear of the road; the same for every build of a level."""
-    rng = random.Random(n)
-    road, w = level["road"], level["width"]
-    x0, x1, z0, z1 = bounds(road, 120)
-    out = []
-    while len(out) < 48:
-        p = (rng.uniform(x0, x1), rng.uniform(z0, z1))
-        if distance_to_road(road, p) < w / 2 + 14:
-            continue
-        i = len(out)
-        if i % 8 == 7:
-            size = rng.uniform(7, 12)
-            out.append({"name": f"House{i}", "position": [r(p[0]), 0, r(p[1])], "rotation": [0, r(rng.uniform(0, 90)), 0],
-                        "children": [box("Walls", (0, 2.5, 0), (size, 5, size * 0.8), 0, "#e8dcc4", False),
-                                     box("Roof", (0, 5.4, 0), (size + 0.6, 0.8, size * 0.8 + 0.6), 0, "#b5523b", False)]})
-            continue
-        tall = rng.uniform(0.8, 1.4)
-        out.append({"name": f"Tree{i}", "position": [r(p[0]), 0, r(p[1])], "scale": r(tall),
-                    "children": [{"name": "Trunk", "position": [0, 1.5, 0], "scale": [0.6, 3, 0.6],
-                                  "components": [{"type": "MeshRenderer", "fields": {"shape": "cylinder", "color": "#7a5230"}}]},
-                                 {"name": "Crown", "position": [0, 4.6, 0], "scale": 4,
-                                  "components": [{"type": "MeshRenderer", "fields": {"shape": "sphere", "color": "#3f8f3a"}}]}]})
+def scenery(n):
+    return {"name": "Scenery", "components": [{"type": "ModelRenderer", "fields": {"model": f"Models/Levels/Level{n}"}}]}
+
+
+def model(name, path, position, yaw=0.0):
+    return {"name": name, "position": [r(c) for c in position], "rotation": [0, r(yaw), 0],
+            "components": [{"type": "ModelRenderer", "fields": {"model": path}}]}
+
+
+def street_lights(level):
+    """Point lights in the lamp heads of a level that needs them after dark."""
+    lk = look(level)
+    if "lamps" not in lk:
+        return []
+    h, w, road = level["height"], level["width"], level["road"]
+    total = sum(math.dist(a, b) for a, b in zip(road, road[1:]))
+    out, d, k = [], 12.0, 0
+    while d < total - 6:
+        (x, z), yaw = point_at(road, d)
+        side = 1 if k % 2 else -1
+        off = side * (w / 2 - 1.2)
+        c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        out.append({"name": f"StreetLight{k}", "position": [r(x + off * c), r(h + 6.0), r(z - off * s_)],
+                    "components": [{"type": "Light", "fields": {"type": "Point", "color": "#ffd9a0",
+                                                                "intensity": 1.6, "range": 18}}]})
+        d += lk["lamps"]
+        k += 1
     return out
-
-
-def injured(count, w):
-    people = []
-    for i in range(count):
-        side = -1 if i % 2 == 0 else 1
-        people.append({"name": f"Injured{i}", "position": [r(side * (w / 2 + 1.5)), 0.2, r(-2 + 2.2 * (i // 2))],
-                       "rotation": [-90, 0, 0],
-                       "components": [{"type": "MeshRenderer",
-                                       "fields": {"shape": "figure", "color": INJURED[i % len(INJURED)]}}]})
-    return people
 
 
 def site(level, w):
     (x, z), yaw = point_at(level["road"], level["site"])
     h = level["height"]
-    children = [zone("collide1", -3, w), zone("collide2", 3, w)]
-    for side in (-1, 1):  # the wreck's platforms either side of the road, with the injured on them
-        children.append(box(f"Verge{'L' if side < 0 else 'R'}", (side * (w / 2 + 2), -0.5, 0), (4, 1, 10), 0,
-                            "#8c7b64", False))
-    children += injured(level.get("injured", 3), w)
-    children.append({"name": "Wreck", "position": [r(-(w / 2 + 2)), 0, 2.6], "rotation": [0, 80, 8], "scale": 0.85,
-                     "components": [{"type": "MeshRenderer", "fields": {"shape": "vehicle", "color": "#6b6f76"}}]})
-    children.append(box("Beacon", (0, 6, 0), (0.8, 0.8, 0.8), 45, SITE, False))
+    children = [zone("collide1", -3, w), zone("collide2", 3, w),
+                # The crashed car on one side of the road, the injured on their stretchers on the other.
+                model("Accident", "Models/World/AccidentScene", (-(w / 2 + 2.8), 0, 0)),
+                model("Injured", "Models/World/Stretchers", (w / 2 + 2.8, 0, 0), 180),
+                box("Beacon", (0, 6, 0), (0.8, 0.8, 0.8), 45, SITE, False)]
     return {"name": "RescueSite", "position": [r(x), h, r(z)], "rotation": [0, r(yaw), 0], "children": children}
 
 
@@ -161,12 +164,17 @@ def destination(level, w):
     (x, z), yaw = point_at(level["road"], level["destination"])
     h = level["height"]
     children = [zone("collide1", -3, w), zone("collide2", 3, w),
-                box("Hospital", (w / 2 + 9, -h / 2 + 6, 0), (14, h + 12, 18), 0, HOSPITAL, False),
-                box("CrossV", (w / 2 + 1.9, 9, 0), (0.2, 5, 1.6), 0, CROSS, False),
-                box("CrossH", (w / 2 + 1.9, 9, 0), (0.2, 1.6, 5), 0, CROSS, False),
                 box("Gate", (0, 5.5, 0), (w + 1, 0.6, 0.6), 0, CROSS, False)]
     return {"name": "finaldestination", "active": False, "position": [r(x), h, r(z)], "rotation": [0, r(yaw), 0],
             "children": children}
+
+
+def hospital(level, w):
+    """Stands from the start, so the player sees where the drive ends."""
+    (x, z), yaw = point_at(level["road"], level["destination"])
+    c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    off = w / 2 + 0.6
+    return model("Hospital", "Models/World/Hospital", (x + off * c, level["height"], z - off * s_), yaw)
 
 
 def spawn(level):
@@ -195,64 +203,52 @@ def route(level):
 
 def level_template(n, level):
     w = level["width"]
+    lk = look(level)
+    colour, intensity, rotation = lk["sun"]
+    fog = lk["fog"]
     children = [spawn(level), intro(level), route(level),
                 {"name": "Road", "children": road_objects(level)},
                 {"name": "Field", "children": field_objects(level)},
-                {"name": "Scenery", "children": scenery(n, level)},
-                site(level, w), destination(level, w),
-                {"name": "Sun", "rotation": [50, -30, 0],
-                 "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0}}]}]
-    return {"name": f"Level{n}", "children": children}
+                scenery(n), site(level, w), destination(level, w), hospital(level, w),
+                {"name": "Sun", "rotation": rotation,
+                 "components": [{"type": "Light", "fields": {"type": "Directional", "color": colour,
+                                                             "intensity": intensity}}]}]
+    children += street_lights(level)
+    return {"name": f"Level{n}",
+            "components": [{"type": "LevelLook", "fields": {
+                "sky": lk["sky"], "fog": lk.get("fogColor", lk["sky"]), "fogStart": fog[0], "fogEnd": fog[1],
+                "headlamps": lk.get("headlamps", 0)}}],
+            "children": children}
 
 
-# What sets each shop vehicle apart besides its colours: (name, position, size, colour or None
-# for the stripe colour), in the vehicle's own metres.
-VEHICLE_EXTRAS = {
-    0: [("CrossV", [0, 1.65, -2.12], [0.18, 0.6, 0.02], None), ("CrossH", [0, 1.65, -2.12], [0.6, 0.18, 0.02], None)],
-    1: [("Spoiler", [0, 2.3, -1.9], [1.7, 0.08, 0.4], None), ("Bumper", [0, 0.45, 2.15], [1.8, 0.2, 0.1], "#2b2b33")],
-    2: [("RoofRack", [0, 2.3, -0.9], [1.6, 0.12, 2.2], "#3a3a3a"),
-        ("SpareWheel", [0, 1.0, -2.2], [0.7, 0.7, 0.15], "#1e1e1e")],
-    3: [("LadderL", [-0.45, 2.32, -0.8], [0.08, 0.1, 2.6], "#d9d9d9"),
-        ("LadderR", [0.45, 2.32, -0.8], [0.08, 0.1, 2.6], "#d9d9d9"),
-        ("Rung0", [0, 2.32, -1.7], [0.9, 0.06, 0.08], "#d9d9d9"),
-        ("Rung1", [0, 2.32, -0.8], [0.9, 0.06, 0.08], "#d9d9d9"),
-        ("Rung2", [0, 2.32, 0.1], [0.9, 0.06, 0.08], "#d9d9d9")],
-    4: [("LightBarL", [-0.5, 2.42, 0.3], [0.5, 0.14, 0.25], "#2f6bff"),
-        ("LightBarR", [0.5, 2.42, 0.3], [0.5, 0.14, 0.25], "#ff3b3b")],
-    5: [("TrimL", [-0.92, 0.75, 0], [0.03, 0.12, 4.0], "#fff4c2"),
-        ("TrimR", [0.92, 0.75, 0], [0.03, 0.12, 4.0], "#fff4c2"),
-        ("Bumper", [0, 0.45, 2.15], [1.8, 0.2, 0.1], "#fff4c2")],
-}
+# Where each shop vehicle's wheels are drawn (tools/modelgen/Vehicles.h): radius, track half
+# width, front and rear axle. The physics wheels sit on the same spots.
+WHEELS = {0: (0.38, 0.86, 1.75, -1.7), 1: (0.34, 0.8, 1.45, -1.45), 2: (0.5, 0.88, 1.45, -1.45),
+          3: (0.45, 0.92, 1.9, -1.5), 4: (0.37, 0.83, 1.5, -1.5), 5: (0.38, 0.88, 1.85, -1.8)}
+SUSPENSION = 0.4
 
 
 def vehicle_template(entry):
-    look = entry["look"]
-    body, stripe = look["body"], look["stripe"]
     k = entry["id"]
-
-    def part(name, position, size, color):
-        return {"name": name, "position": position, "scale": size,
-                "components": [{"type": "MeshRenderer", "fields": {"shape": "box", "color": color}}]}
-
-    children = [{"name": "Body", "components": [{"type": "MeshRenderer",
-                                                 "fields": {"shape": "vehicle", "color": body}}]},
-                part("StripeL", [-0.91, 1.45, -0.6], [0.02, 0.28, 2.9], stripe),
-                part("StripeR", [0.91, 1.45, -0.6], [0.02, 0.28, 2.9], stripe),
-                part("StripeBack", [0, 1.45, -2.11], [1.8, 0.28, 0.02], stripe),
-                part("Siren", [0, 2.42, 0], [0.7, 0.14, 0.3], stripe)]
-    children += [part(name, position, size, stripe if color is None else color)
-                 for name, position, size, color in VEHICLE_EXTRAS.get(k, [])]
+    radius, x, front, rear = WHEELS[k]
+    top = radius + SUSPENSION
     return {
         "name": f"Vehicle{k}", "active": False,
         "components": [
             {"type": "Rigidbody", "fields": {"mass": 1500, "drag": 0.05, "angularDrag": 0.6}},
             {"type": "BoxCollider", "fields": {"size": [1.8, 1.5, 4.2], "center": [0, 1.25, 0]}},
             {"type": "VehicleController", "fields": {
-                "wheelPositions": [[-0.8, 0.75, 1.4], [0.8, 0.75, 1.4], [-0.8, 0.75, -1.4], [0.8, 0.75, -1.4]],
-                "wheelRadius": 0.35, "suspensionRestLength": 0.4, "centerOfMass": [0, 0.55, 0]}},
+                "wheelPositions": [[-x, top, front], [x, top, front], [-x, top, rear], [x, top, rear]],
+                "wheelRadius": radius, "suspensionRestLength": SUSPENSION, "centerOfMass": [0, 0.55, 0]}},
             {"type": "VehicleHudInput"},
-            {"type": "collisionscript"}],
-        "children": children}
+            {"type": "collisionscript"},
+            {"type": "ModelRenderer", "fields": {"model": f"Models/Vehicles/Vehicle{k}"}},
+            {"type": "BeaconFlash"}],
+        # Lights the road ahead where the level is dark.
+        "children": [{"name": "HeadlampLight", "position": [0, 1.2, 8],
+                      "components": [{"type": "Light", "fields": {"type": "Point", "color": "#fff3d6",
+                                                                  "intensity": 0, "range": 16}},
+                                     {"type": "Headlamps"}]}]}
 
 
 def kit_cam():
@@ -260,13 +256,13 @@ def kit_cam():
     return {"name": "KitCam", "tag": "MainCamera", "active": False,
             "components": [{"type": "Camera", "fields": {"fieldOfView": 60}},
                            {"type": "FollowCamera", "fields": {"distance": 9, "height": 3.8, "lookHeight": 1.4}}],
-            # Above the vehicle in view and above the camera, so the arrow lifts its tip to show the
-            # camera its face: straight ahead reads as up on the screen.
-            "children": [{"name": "GuideArrow", "position": [0, 1.3, 6],
+            # Floating a few metres ahead of the vehicle and above its roof, in the camera's view.
+            "children": [{"name": "GuideArrow", "position": [0, 2.8, 14],
                           "components": [{"type": "NewBehaviourScript", "fields": {"target": sites}}],
-                          "children": [{"name": "Arrow", "rotation": [-35, 0, 0], "scale": 1.3,
-                                        "components": [{"type": "MeshRenderer",
-                                                        "fields": {"shape": "arrow", "color": "#ffd23f"}}]}]}]}
+                          "children": [{"name": "Arrow", "scale": 1.1,
+                                        "components": [{"type": "ModelRenderer",
+                                                        "fields": {"model": "Models/World/GuideArrow"}},
+                                                       {"type": "GuideArrowFacing"}]}]}]}
 
 
 def kit_canvas():

@@ -24,8 +24,8 @@ TEST(GeneratedPictures, EveryPictureLoadsAsASpriteOfItsSize) {
         {"Pictures/Lock", 128, 128, true},         {"Pictures/Calendar", 128, 128, true},
         {"Pictures/Gift", 128, 128, true},
         {"Pictures/Star", 128, 128, true},         {"Pictures/Wheel", 512, 512, true},
-        {"Pictures/WheelPointer", 96, 128, true},  {"Pictures/Vehicles/Vehicle0", 256, 160, true},
-        {"Pictures/Vehicles/Vehicle5", 256, 160, true}, {"Pictures/Badges/Age8", 128, 144, true},
+        {"Pictures/WheelPointer", 96, 128, true},  {"Pictures/Vehicles/Vehicle0", 320, 200, true},
+        {"Pictures/Vehicles/Vehicle5", 320, 200, true}, {"Pictures/Badges/Age8", 128, 144, true},
         {"Pictures/Badges/Age18", 128, 144, true}, {"Pictures/Backgrounds/Start", 960, 540, false},
         {"Pictures/Backgrounds/Loading", 960, 540, false}, {"Pictures/Backgrounds/Menu", 960, 540, false},
     };

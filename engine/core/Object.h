@@ -2,11 +2,26 @@
 // Every engine object (game objects and components) can be referred to through a weak handle,
 // Ref<T>, that reads as empty once the object is destroyed. Nothing keeps raw pointers to objects
 // across frames; a panel that is gone is a checked state, not a dangling pointer.
+//
+// Reaching through an empty handle (one never bound, or whose object is gone) throws
+// EmptyReference, which the engine's failure guard logs like any failing callback: a template
+// that left a control unbound costs the player one handler, not the game.
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 namespace engine {
 
 class Object;
+
+struct EmptyReference : std::logic_error {
+    using std::logic_error::logic_error;
+};
+// Throws EmptyReference naming the type the handle was for.
+[[noreturn]] void ThrowEmptyReference(const std::type_info& type);
+// The C++ name of a type as written in code ("engine::Button").
+std::string DemangledName(const std::type_info& type);
 
 struct RefAnchor {
     Object* target;
@@ -41,8 +56,8 @@ public:
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     T* Get() const { return anchor_ && anchor_->target ? object_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
@@ -52,6 +67,11 @@ public:
     }
 
 private:
+    T* Checked() const {
+        T* object = Get();
+        if (!object) ThrowEmptyReference(typeid(T));
+        return object;
+    }
     std::shared_ptr<RefAnchor> anchor_;
     T* object_ = nullptr;
 };

@@ -111,7 +111,7 @@ GameObject* ResolveReference(const nlohmann::json& j, const FieldContext& contex
     std::string path = j.is_object() ? j.at("ref").get<std::string>() : j.get<std::string>();
     if (path.empty()) return nullptr;
     GameObject* object = context.resolveObject ? context.resolveObject(path) : nullptr;
-    if (!object) throw FieldError("no object at '" + path + "'");
+    if (!object) throw ReferenceError("no object at '" + path + "'");
     return object;
 }
 
@@ -119,6 +119,11 @@ Object* FindComponentByType(GameObject* object, const std::type_info&, bool (*ma
     for (auto& c : object->components())
         if (!c->IsDestroying() && matches(c.get())) return c.get();
     return nullptr;
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    if (const TypeInfo* info = Registry::Instance().Of(std::type_index(type))) return info->name;
+    return DemangledName(type);
 }
 
 std::string ObjectName(const Object* object) {

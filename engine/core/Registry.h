@@ -37,6 +37,11 @@ struct FieldContext {
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A reference whose path finds nothing (or an object without the component asked for): the
+// template is wrong, and what it builds would reach through an empty reference.
+struct ReferenceError : FieldError {
+    using FieldError::FieldError;
+};
 
 struct FieldInfo {
     std::string name;
@@ -153,6 +158,8 @@ GameObject* ResolveReference(const nlohmann::json& j, const FieldContext& contex
 Object* FindComponentByType(GameObject* object, const std::type_info& type, bool (*matches)(Object*));
 std::string ObjectName(const Object* object);
 std::string ObjectName(const GameObject* object);
+// The type's registered name, else its demangled C++ name.
+std::string ReadableTypeName(const std::type_info& type);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -163,7 +170,7 @@ struct FieldCodec<Ref<T>> {
             return Ref<T>(object);
         } else {
             auto* found = FindComponentByType(object, typeid(T), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-            if (!found) throw FieldError("object '" + ObjectName(object) + "' has no " + typeid(T).name());
+            if (!found) throw ReferenceError("object '" + ObjectName(object) + "' has no " + ReadableTypeName(typeid(T)));
             return Ref<T>(dynamic_cast<T*>(found));
         }
     }

@@ -78,6 +78,8 @@ struct Build {
     std::vector<Pending> pending;
     std::vector<GameObject*> roots;
     GameObject* templateRoot = nullptr;
+    // References whose path found nothing, each naming the template, the field and the path.
+    std::vector<std::string> missing;
 };
 
 void ApplyTransform(GameObject* object, const nlohmann::json& j) {
@@ -203,6 +205,9 @@ void ApplyFields(Build& build) {
             }
             try {
                 field->apply(p.component, value, context);
+            } catch (const ReferenceError& e) {
+                build.missing.push_back(build.source + ": " + p.type->name + "." + name + " on " +
+                                        p.component->gameObject()->name() + ": " + e.what());
             } catch (const std::exception& e) {
                 Log::Error(build.source + ": field " + p.type->name + "." + name + " on " +
                            p.component->gameObject()->name() + ": " + e.what());
@@ -221,6 +226,13 @@ GameObject* Instantiate(const Template& tmpl, Transform* parent, bool worldPosit
     build.templateRoot = root;
     build.roots.push_back(root);
     ApplyFields(build);
+    if (!build.missing.empty()) {
+        // Nothing of it has woken yet; what it would have built must not come to life half-bound.
+        Destroy(root);
+        std::string what;
+        for (auto& miss : build.missing) what += (what.empty() ? "" : "; ") + miss;
+        throw ResourceError(what);
+    }
     if (worldPositionStays && parent) {
         Vec3 position = root->transform()->localPosition();
         Quat rotation = root->transform()->localRotation();
@@ -248,6 +260,8 @@ void InstantiateScene(const Template& scene) {
             active.push_back(a);
         }
     ApplyFields(build);
+    // A scene is built all the same: refusing it would leave the player with nothing at all.
+    for (auto& miss : build.missing) Log::Error(miss);
     for (size_t i = 0; i < build.roots.size(); ++i) build.roots[i]->SetActive(active[i]);
 }
 

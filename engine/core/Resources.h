@@ -93,11 +93,14 @@ struct FieldCodec<Asset<T>> {
 
 // Builds the template's object tree under `parent` (the scene root when null). With
 // worldPositionStays the root keeps its template values as world values; otherwise they are
-// local to the parent. Awake and OnEnable run for what is active.
+// local to the parent. Awake and OnEnable run for what is active. A reference of the template that
+// finds nothing throws ResourceError naming the template, the field and the path, and nothing of
+// the template is left alive; other bad fields are logged and skipped.
 GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr, bool worldPositionStays = false);
 // Loads and instantiates a template by resource path; throws ResourceError when it is missing.
 GameObject* Instantiate(std::string_view path, Transform* parent = nullptr, bool worldPositionStays = false);
-// Builds the objects of a scene file into the current scene.
+// Builds the objects of a scene file into the current scene; a reference that finds nothing is
+// logged as an error (naming the scene and the path) and left empty.
 void InstantiateScene(const Template& scene);
 
 }  // namespace engine

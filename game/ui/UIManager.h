@@ -47,9 +47,9 @@ public:
         HidePanel(KeyOf<T>());
     }
 
-    // The same by type name, for button bindings and scripts. A missing template throws
-    // engine::ResourceError, and a template whose root lacks that panel type throws
-    // std::invalid_argument; nothing is registered in either case.
+    // The same by type name, for button bindings and scripts. A missing template, or one with a
+    // reference that finds nothing, throws engine::ResourceError, and a template whose root lacks
+    // that panel type throws std::invalid_argument; nothing is registered in any of these cases.
     BasePanel* ShowPanel(std::string_view key);
     BasePanel* GetPanel(std::string_view key);
     void HidePanel(std::string_view key);

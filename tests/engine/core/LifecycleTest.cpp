@@ -42,6 +42,17 @@ public:
     }
 };
 
+// Reaches through its partner every frame without looking, as a panel does with its controls.
+class Reacher : public Component {
+public:
+    Ref<Recorder> partner;
+    int reached = 0;
+    void Update() override {
+        partner->label = "reached";
+        ++reached;
+    }
+};
+
 struct LifecycleTest : EngineTest {
     void SetUp() override { journal.clear(); }
 };
@@ -149,6 +160,25 @@ TEST_F(LifecycleTest, FailureGuardLogsOriginAndTheFrameGoesOn) {
     EXPECT_EQ(t->updates, 3);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "good.Update"), 3);
     EXPECT_EQ(log.Count("exception in Thrower.Update on /Bad: boom"), 3);
+}
+
+TEST_F(LifecycleTest, ReachingThroughAnEmptyHandleFailsThatCallbackOnlyAndNamesTheType) {
+    LogCapture log;
+    auto* unbound = GameObject::Create("Unbound")->AddComponent<Reacher>();
+    auto* bound = GameObject::Create("Bound")->AddComponent<Reacher>();
+    auto* partner = GameObject::Create("Partner");
+    bound->partner = partner->AddComponent<Recorder>();
+    Frames(1);
+    EXPECT_EQ(bound->reached, 1);
+    EXPECT_EQ(bound->partner->label, "reached");
+
+    Destroy(partner);
+    Frames(2);
+    EXPECT_EQ(unbound->reached, 0);
+    EXPECT_EQ(bound->reached, 2);  // its partner went at the end of the second frame
+    EXPECT_EQ(log.Count("exception in Reacher.Update on /Unbound: empty reference to (anonymous namespace)::Recorder"), 3);
+    EXPECT_EQ(log.Count("exception in Reacher.Update on /Bound: empty reference to"), 1);
+    EXPECT_THROW(*Ref<GameObject>(), EmptyReference);
 }
 
 TEST_F(LifecycleTest, ChildrenKeepSiblingOrderAndFindByTagAndType) {

@@ -123,15 +123,52 @@ TEST_F(TemplateTest, RegistryExposesFieldsAndOperationsByName) {
 TEST_F(TemplateTest, BadFieldsAreLoggedAndTheRestStillApplies) {
     LogCapture log;
     GameObject* go = Instantiate(Parse(R"({"name": "X", "components": [
-        {"type": "Widget", "fields": {"count": "three", "label": "ok", "target": {"ref": "Missing"}, "nope": 1}},
+        {"type": "Widget", "fields": {"count": "three", "label": "ok", "target": null, "nope": 1}},
         {"type": "NoSuchType"}]})"));
     auto* w = go->GetComponent<Widget>();
     EXPECT_EQ(w->label, "ok");
     EXPECT_EQ(w->count, 0);
+    EXPECT_FALSE(w->target);  // null is a reference left empty on purpose
     EXPECT_TRUE(log.Contains("field Widget.count"));
-    EXPECT_TRUE(log.Contains("no object at 'Missing'"));
     EXPECT_TRUE(log.Contains("Widget has no field 'nope'"));
     EXPECT_TRUE(log.Contains("unknown component type 'NoSuchType'"));
+}
+
+TEST_F(TemplateTest, AReferenceThatFindsNothingFailsTheWholeTemplateAndNamesTemplateFieldAndPath) {
+    struct Case {
+        const char* fields;
+        const char* named;
+    };
+    const Case cases[] = {
+        {R"("target": {"ref": "Form/Buton"})", "test/Panel: Widget.target on Panel: no object at 'Form/Buton'"},
+        {R"("others": [".", {"ref": "Form/Nothing"}])", "Widget.others on Panel: no object at 'Form/Nothing'"},
+        {R"("others": [{"ref": "Form"}])", "Widget.others on Panel: object 'Form' has no Widget"},
+        {R"("onClick": [{"target": "Gone", "component": "Widget", "op": "Say"}])", "no object at 'Gone'"},
+    };
+    auto* parent = GameObject::Create("Parent");
+    for (const auto& c : cases) {
+        std::string text = std::string(R"({"name": "Panel", "components": [{"type": "Widget", "fields": {)") +
+                           c.fields + R"(}}], "children": [{"name": "Form", "children": [{"name": "Button"}]}]})";
+        try {
+            Instantiate(Parse(text.c_str()), parent->transform());
+            ADD_FAILURE() << "instantiated with " << c.fields;
+        } catch (const ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        Frames(1);
+        EXPECT_EQ(parent->transform()->childCount(), 0) << "nothing of it stays: " << c.fields;
+    }
+}
+
+TEST_F(TemplateTest, ASceneWithAReferenceThatFindsNothingIsBuiltAndSaysWhichOne) {
+    LogCapture log;
+    InstantiateScene(Template{"Scenes/Test", nlohmann::json::parse(R"({"objects": [
+        {"name": "A", "components": [{"type": "Widget", "fields": {"target": {"ref": "B/Missing"}, "count": 2}}]},
+        {"name": "B"}]})")});
+    auto* a = GameObject::Find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetComponent<Widget>()->count, 2);
+    EXPECT_TRUE(log.Contains("Scenes/Test: Widget.target on A: no object at 'B/Missing'"));
 }
 
 TEST_F(TemplateTest, InstantiateUnderAParentKeepsLocalLayoutOrWorldPosition) {

@@ -155,6 +155,20 @@ TEST_F(UIManagerTest, ABrokenTemplateFailsTheCallAndRegistersNothing) {
     EXPECT_EQ(ui().canvasTrans->childCount(), 0);
 }
 
+TEST_F(UIManagerTest, APanelWhoseTemplateMissesAControlIsNotCreatedAndOthersStillCome) {
+    try {
+        ui().ShowPanel("ClosingProbePanel");
+        ADD_FAILURE() << "a panel was made without its close button";
+    } catch (const engine::ResourceError& e) {
+        EXPECT_NE(std::string(e.what()).find("UI/ClosingProbePanel: ClosingProbePanel.closeBtn"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("no object at 'Form/Window/CloseButton'"), std::string::npos);
+    }
+    Frames(2);  // a panel built anyway would run its Init here and reach for the button
+    EXPECT_TRUE(ui().panelDic.empty());
+    EXPECT_EQ(ui().canvasTrans->childCount(), 0);
+    EXPECT_NE(ui().ShowPanel<ProbePanel>(), nullptr);
+}
+
 TEST_F(UIManagerTest, NameAndTypeFormsShareOneRegistration) {
     auto* byName = ui().GetPanel("OtherProbePanel");
     EXPECT_EQ(ui().GetPanel<OtherProbePanel>(), byName);

@@ -5,4 +5,5 @@
 namespace uitest {
 SIREN_COMPONENT(ProbePanel, game::BasePanel) {}
 SIREN_COMPONENT(OtherProbePanel, ProbePanel) {}
+SIREN_COMPONENT(ClosingProbePanel, game::BasePanel) { t.Field("closeBtn", &ClosingProbePanel::closeBtn); }
 }  // namespace uitest

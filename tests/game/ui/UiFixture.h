@@ -3,6 +3,7 @@
 // host answering the channel request, and a receiver to deliver the answers.
 #include <filesystem>
 
+#include "engine/canvas/Button.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/host/ScriptedHost.h"
@@ -22,6 +23,15 @@ public:
     void Init() override { ++inits; }
 };
 class OtherProbePanel : public ProbePanel {};
+// Wires its close button without looking, as the shop does; its template names the button by a
+// path that was renamed in the tree (CloseBtn), so the button is never found.
+class ClosingProbePanel : public game::BasePanel {
+public:
+    engine::Ref<engine::Button> closeBtn;
+    void Init() override {
+        closeBtn->onClick.AddListener([] {});
+    }
+};
 
 class UiTest : public enginetest::EngineTest {
 protected:

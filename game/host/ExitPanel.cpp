@@ -26,6 +26,9 @@ void ExitPanel::Init() {
 }
 
 void ExitPanel::ShowPanel() {
+    // The settings show this panel directly, not through the manager: a confirmation still
+    // fading out from the last "no" is asked again instead of vanishing with that hide.
+    CancelHide();
     // Until the channel has answered, nobody knows whether the panel is to be seen at all.
     if (auto* group = panelCanvasGroup.Get()) group->alpha = 0;
     engine::Ref<ExitPanel> self = this;

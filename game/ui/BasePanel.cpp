@@ -115,6 +115,7 @@ void BasePanel::PanelFadeIn() {
 }
 
 void BasePanel::PanelFadeOut() {
+    std::erase_if(runningHide_, [](const engine::TweenPtr& tween) { return !tween->IsActive(); });
     auto* group = canvasGroup.Get();
     auto* panelGroup = panelCanvasGroup.Get();
     auto* form = formTransForm.Get();
@@ -122,8 +123,9 @@ void BasePanel::PanelFadeOut() {
     if (form) {
         form->SetLocalPosition({0, 0, 0});
         form->SetLocalScale({1, 1, 1});
-        engine::Tweens::LocalMoveY(form, kHideDrop, kHideMove)->SetEase(engine::Ease::OutQuint)->SetRealtime(true);
-        engine::Tweens::Scale(form, 0.0f, kHideShrink)->SetRealtime(true);
+        runningHide_.push_back(
+            engine::Tweens::LocalMoveY(form, kHideDrop, kHideMove)->SetEase(engine::Ease::OutQuint)->SetRealtime(true));
+        runningHide_.push_back(engine::Tweens::Scale(form, 0.0f, kHideShrink)->SetRealtime(true));
     }
 
     // The fades follow game time: a hide under a paused game ends only once time runs again.
@@ -135,6 +137,25 @@ void BasePanel::PanelFadeOut() {
     fade->Join(FadeGroup(panelGroup, 0, kHideFade, nullptr)->OnComplete([self] {
         if (auto* panel = self.Get()) panel->OnFadeOutComplete();
     }));
+    runningHide_.push_back(fade);
+}
+
+bool BasePanel::CancelHide() {
+    bool running = false;
+    for (auto& tween : runningHide_) {
+        running = running || tween->IsActive();
+        tween->Kill();
+    }
+    runningHide_.clear();
+    if (!running) return false;
+    hideCellBack = nullptr;
+    if (auto* form = formTransForm.Get()) {
+        form->SetLocalPosition({0, 0, 0});
+        form->SetLocalScale({1, 1, 1});
+    }
+    if (auto* group = canvasGroup.Get()) group->alpha = 1;
+    if (auto* group = panelCanvasGroup.Get()) group->alpha = 1;
+    return true;
 }
 
 void BasePanel::OnFadeOutComplete() {

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "game/host/ChannelObj.h"
 
 namespace engine {
@@ -50,6 +51,11 @@ public:
     void PanelFadeIn();
     void PanelFadeOut();
     void ButtonsAnime();
+    // Calls off every hide still running: its slide, shrink and fades stop, its completion never
+    // runs, and the form and both fade groups stand as before the hide. A panel shown again
+    // while it fades out must not be removed by the end of that earlier hide. True when a hide
+    // was running.
+    bool CancelHide();
     // Every panel button acts first and then plays the click sound.
     static void ActThenClick(engine::Button& button, std::function<void()> action);
 
@@ -59,6 +65,8 @@ public:
 
 private:
     void OnFadeOutComplete();
+    // The tweens of the hides started and not yet ended.
+    std::vector<engine::TweenPtr> runningHide_;
     static engine::CanvasGroup* GroupOn(engine::GameObject* object);
 };
 

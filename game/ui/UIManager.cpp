@@ -65,6 +65,9 @@ BasePanel* UIManager::ShowPanel(std::string_view key) {
     if (panel) {
         engine::Log::Info("显示");
         panel->transform()->SetAsLastSibling();
+        // A panel still fading out from its last hide stays: the end of that hide would
+        // otherwise destroy the panel just shown (a loading screen that never loads).
+        panel->CancelHide();
     } else {
         panel = Create(key);
     }

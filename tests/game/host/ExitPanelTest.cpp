@@ -129,6 +129,21 @@ TEST_F(HostPanelTest, AnExitPanelGotHiddenAndShownDirectlyAsksOrQuitsLikeAShownO
     }
 }
 
+TEST_F(HostPanelTest, AnExitAskedAgainWhileTheLastNoStillFadesOutIsAskedAgain) {
+    host.Answer("onChannelInfo", "callChannel", R"({"showExit":true})");
+    auto* panel = UIManager::Instance().GetPanel<game::ExitPanel>();
+    panel->ShowPanel();
+    RunSeconds(0.4f);
+    ASSERT_TRUE(panel->noBtn->Press());
+    RunSeconds(0.2f);
+    ASSERT_EQ(UIManager::Instance().GetPanel<game::ExitPanel>(), panel) << "still fading out";
+    panel->ShowPanel();
+    RunSeconds(1.0f);
+    ASSERT_TRUE(Registered<game::ExitPanel>());
+    EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(panel->panelCanvasGroup->alpha, 1.0f, 1e-4f);
+}
+
 TEST_F(HostPanelTest, TheExitPanelIsNotReachedOnceItIsGone) {
     host.Silent("onChannelInfo");
     UIManager::Instance().ShowPanel<game::ExitPanel>();

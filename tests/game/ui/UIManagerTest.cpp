@@ -128,6 +128,37 @@ TEST_F(UIManagerTest, TwoHidesInARowRemoveThePanelOnce) {
     EXPECT_EQ(ProbesUnderCanvas(), 0);
 }
 
+TEST_F(UIManagerTest, AShowWhileTheHideRunsCallsTheHideOffAtEitherTimeScale) {
+    for (float scale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(testing::Message() << "time scale " << scale);
+        LogCapture log;
+        auto* panel = ui().ShowPanel<ProbePanel>();
+        RunSeconds(0.5f);
+        engine::Ref<ProbePanel> shown(panel);
+        engine.time().timeScale = scale;
+        ui().HidePanel<ProbePanel>();
+        RunSeconds(0.2f);  // slid and shrunk part of the way; the fades wait while paused
+        EXPECT_EQ(ui().ShowPanel<ProbePanel>(), panel);
+        engine.time().timeScale = 1;
+        RunSeconds(1.0f);  // well past where the first hide would have ended
+
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(log.Count("删除面板"), 0);
+        EXPECT_EQ(ui().Find("ProbePanel"), panel);
+        EXPECT_TRUE(panel->gameObject()->activeSelf());
+        EXPECT_FLOAT_EQ(panel->panelCanvasGroup->alpha, 1.0f);
+        EXPECT_FLOAT_EQ(panel->canvasGroup->alpha, 1.0f);
+        EXPECT_FLOAT_EQ(Form(panel)->localScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(Form(panel)->localPosition().y, 0.0f);
+
+        // A later hide still ends and removes it.
+        ui().HidePanel<ProbePanel>();
+        RunSeconds(0.6f);
+        EXPECT_EQ(log.Count("删除面板"), 1);
+        EXPECT_FALSE(shown);
+    }
+}
+
 TEST_F(UIManagerTest, HidingAPanelThatWasOnlyFetchedStillEndsAndRemovesIt) {
     LogCapture log;
     engine::Ref<ProbePanel> fetched(ui().GetPanel<ProbePanel>());

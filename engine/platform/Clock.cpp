@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -76,12 +77,19 @@ LocalDateTime LocalDateTime::FromSeconds(long long seconds) {
     return t;
 }
 
-LocalDateTime Clock::Now() const {
-    if (seconds_) return LocalDateTime::FromSeconds(*seconds_);
-    std::time_t now = std::time(nullptr);
+LocalDateTime Clock::Now() const { return LocalDateTime::FromSeconds(static_cast<long long>(std::floor(NowSeconds()))); }
+
+double Clock::NowSeconds() const {
+    if (seconds_) return static_cast<double>(*seconds_) + fraction_;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
     std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    localtime_r(&whole, &local);
+    const LocalDateTime wall{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                             local.tm_hour,        local.tm_min,     local.tm_sec};
+    return static_cast<double>(wall.ToSeconds()) + fraction;
 }
 
 void Clock::Set(const LocalDateTime& when) {

@@ -34,7 +34,12 @@ class Clock {
 public:
     explicit Clock(Engine&) {}
 
+    // To the whole second; the stamps the game stores are written to whole seconds.
     LocalDateTime Now() const;
+    // The same moment to the fraction of a second, in seconds on the scale of
+    // LocalDateTime::ToSeconds: a span against a stored stamp comes out in fractions, so
+    // "past 300 s" is the first frame past it, not the first whole second past it.
+    double NowSeconds() const;
 
     // From here on the clock shows `when` and only moves through Advance.
     void Set(const LocalDateTime& when);

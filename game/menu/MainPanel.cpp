@@ -1,5 +1,6 @@
 #include "game/menu/MainPanel.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/Engine.h"
@@ -138,7 +139,9 @@ void MainPanel::ChangeBrawn() {
 
 void MainPanel::GetBrawn() {
     auto& store = BrawnManager::Instance();
-    const engine::LocalDateTime now = Now();
+    const double nowSeconds = engine::Engine::Current().Service<engine::Clock>().NowSeconds();
+    // The stamp is stored to whole seconds: a new period begins at the current whole second.
+    const engine::LocalDateTime now = engine::LocalDateTime::FromSeconds(static_cast<long long>(std::floor(nowSeconds)));
     auto stamp = ParseDateTimeText(store.GetBrawnsTime());
     if (!stamp) {
         // Nothing else ever writes a stamp, so one that does not read (another device's form, a
@@ -147,15 +150,17 @@ void MainPanel::GetBrawn() {
         store.GetBrawnsTime(ToDateTimeText(now));
         stamp = now;
     }
-    timeSpan = std::chrono::seconds(now.ToSeconds() - stamp->ToSeconds());
+    // In fractions of a second: the refill comes in the first frame past the period, and every
+    // period is as long as the next.
+    timeSpan = std::chrono::duration<double>(nowSeconds - static_cast<double>(stamp->ToSeconds()));
 
-    // Minutes and seconds components as they stand: the label counts up through the period, and
-    // a stamp in the future shows both with a minus sign.
-    const long long total = timeSpan.count();
-    brawnsTime->text = std::to_string(total / 60 % 60) + ":" + std::to_string(total % 60);
+    // Minutes and seconds components as they stand, each cut toward zero: the label counts up
+    // through the period, and a stamp in the future shows both with a minus sign.
+    const long long whole = static_cast<long long>(timeSpan.count());
+    brawnsTime->text = std::to_string(whole / 60 % 60) + ":" + std::to_string(whole % 60);
 
-    if (total <= store.BrawnsTime) return;
-    store.AddBrawnByTime(static_cast<int>(total / store.BrawnsTime));
+    if (timeSpan.count() <= store.BrawnsTime) return;
+    store.AddBrawnByTime(static_cast<int>(whole / store.BrawnsTime));
     // Seconds beyond the last whole period are dropped with the new period.
     store.GetBrawnsTime(ToDateTimeText(now));
     ChangeBrawn();

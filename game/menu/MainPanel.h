@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::Button> packBtn;
     engine::Ref<engine::ui::Image> bgImg;
     // Time elapsed in the current refill period; negative while the stamp lies in the future.
-    std::chrono::seconds timeSpan{0};
+    std::chrono::duration<double> timeSpan{0};
     const std::string firstValueName = "FirstTestValue";
 
     void Init() override;

@@ -128,6 +128,38 @@ TEST_F(MainMenuTest, RefillClockCountsUpThroughThePeriodAndRefillsOnlyPastIt) {
     EXPECT_EQ(engine.prefs().GetString("TestBrawnsTime"), refillAt);
 }
 
+TEST_F(MainMenuTest, TheRefillClockReadsTheSpanToTheFractionOfASecond) {
+    Returning(9, 0);
+    MainPanel* panel = Open();
+    struct Case {
+        long long stampAhead;  // whole seconds from now; negative: in the past
+        double fraction;       // of a second past now
+        const char* label;
+        bool refilled;
+    };
+    const Case cases[] = {
+        {67, 0.02, "-1:-6", false},   // 66.98 s ahead: each component cut toward zero
+        {-299, 0.98, "4:59", false},
+        {-300, 0.0, "5:0", false},    // exactly one period is not yet past it
+        {-300, 0.02, "5:0", true},    // the first frame past it, not the next whole second
+        {-599, 0.5, "9:59", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stampAhead << " s + " << c.fraction);
+        clock().Set(kStart);
+        store().Brawns(5);
+        store().GetBrawnsTime(Stamp(c.stampAhead));
+        clock().Advance(c.fraction);
+        Frames(1);
+        EXPECT_EQ(panel->brawnsTime->text, c.label);
+        EXPECT_EQ(store().Brawns(), c.refilled ? 5 + static_cast<int>(-c.stampAhead / 300) : 5);
+        // A new period begins at the current second: the stamp keeps its whole-second text.
+        if (c.refilled) {
+            EXPECT_EQ(engine.prefs().GetString("TestBrawnsTime"), kStart.ToText());
+        }
+    }
+}
+
 TEST_F(MainMenuTest, AnAbsenceIsSettledInOneStepUpToTheCap) {
     MainPanel* panel = Open();
     struct Case {

@@ -126,7 +126,7 @@ void ClientIdeMessage::callImgArr(std::string imgStr) {
     if (ActionIMG.empty()) return;
     if (!data.empty()) {
         Picture picture = ConvertFromBase64(data);
-        TakeOldest(ActionIMG)(std::move(picture));
+        TakeOldest(ActionIMG).callback(std::move(picture));
         return;
     }
     // The slot only chooses the default picture; the answer still goes to the oldest request.
@@ -136,8 +136,17 @@ void ClientIdeMessage::callImgArr(std::string imgStr) {
     Picture fallback;
     if (index >= 0 && index < static_cast<std::int64_t>(customizeImgArr.size()))
         fallback = customizeImgArr[static_cast<std::size_t>(index)].value;
-    TakeOldest(ActionIMG)(std::move(fallback));
+    TakeOldest(ActionIMG).callback(std::move(fallback));
     engine::Log::Info("没有自定义图片使用默认参数");
+}
+
+std::uint64_t ClientIdeMessage::AddPictureRequest(PictureCallback callback) {
+    ActionIMG.push_back({++lastPictureTicket_, std::move(callback)});
+    return lastPictureTicket_;
+}
+
+bool ClientIdeMessage::WithdrawPictureRequest(std::uint64_t ticket) {
+    return std::erase_if(ActionIMG, [ticket](const PendingPicture& request) { return request.ticket == ticket; }) > 0;
 }
 
 void ClientIdeMessage::callYSVal(std::string info) {

@@ -60,6 +60,13 @@ struct ReceiverHooks {
     std::function<MainCameraView*()> mainCamera;
 };
 
+// A picture request waiting for its answer. The ticket lets an asker that stopped waiting take
+// its request back, so the answers that follow still reach their own askers.
+struct PendingPicture {
+    std::uint64_t ticket = 0;
+    PictureCallback callback;
+};
+
 class ClientIdeMessage : public engine::Component {
 public:
     // The receiver that holds the role, shared by every receiver of the process.
@@ -67,7 +74,7 @@ public:
 
     // Pending answers (see ClientIdeSystem for who leaves them).
     VideoCallback Action;
-    std::deque<PictureCallback> ActionIMG;
+    std::deque<PendingPicture> ActionIMG;
     std::deque<ChannelCallback> ActionCh;
     TextCallback ActionString;
     PathsCallback ActionAb;
@@ -123,6 +130,12 @@ public:
     // "W_H" in pixels, or the empty text for the current screen size.
     void AdjustCanvasScalers(std::string info);
 
+    // Queues a picture request behind the others; returns its ticket (never 0).
+    std::uint64_t AddPictureRequest(PictureCallback callback);
+    // Takes a still pending picture request out of the queue; false when it is not pending (it
+    // was answered or taken back already).
+    bool WithdrawPictureRequest(std::uint64_t ticket);
+
     std::vector<bool> StringToBoolList(const std::string& input, char splitter) const;
     // Nothing when the bytes are no PNG or JPEG picture within the size limits; malformed Base64
     // throws std::invalid_argument.
@@ -141,6 +154,8 @@ private:
     ReceiverHooks& Hooks() const;
 
     int sceneLoadedHandle_ = 0;
+    // Process-wide, so a ticket names one request whichever receiver queued it.
+    static inline std::uint64_t lastPictureTicket_ = 0;
 };
 
 }  // namespace game

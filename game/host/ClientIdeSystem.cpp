@@ -51,8 +51,8 @@ void ClientIdeSystem::Control(const std::string& name, ChannelCallback callback)
     IS_HOST_CLIENT_CHANNEL(name, "", std::move(callback));
 }
 
-void ClientIdeSystem::Control(const std::string& name, std::int32_t parameter, PictureCallback callback) {
-    IS_HOST_CLIENT_IMG(name, std::to_string(parameter), std::move(callback));
+std::uint64_t ClientIdeSystem::Control(const std::string& name, std::int32_t parameter, PictureCallback callback) {
+    return IS_HOST_CLIENT_IMG(name, std::to_string(parameter), std::move(callback));
 }
 
 void ClientIdeSystem::Control(const std::string& name, TextCallback callback) {
@@ -82,13 +82,21 @@ void ClientIdeSystem::IS_HOST_CLIENT_CHANNEL(const std::string& name, const std:
     ClientCell(name, parameter);
 }
 
-void ClientIdeSystem::IS_HOST_CLIENT_IMG(const std::string& name, const std::string& parameter,
-                                         PictureCallback callback) {
+std::uint64_t ClientIdeSystem::IS_HOST_CLIENT_IMG(const std::string& name, const std::string& parameter,
+                                                  PictureCallback callback) {
     engine::Log::Debug(CellLine("#fbff11", name, parameter));
     auto* receiver = Receiver(name);
-    if (!receiver) return;
-    receiver->ActionIMG.push_back(std::move(callback));
+    if (!receiver) return 0;
+    std::uint64_t ticket = receiver->AddPictureRequest(std::move(callback));
     ClientCell(name, parameter);
+    return ticket;
+}
+
+void ClientIdeSystem::WithdrawPicture(std::uint64_t ticket) {
+    // Through the role's holder rather than a search of the scenes: an asker may take its request
+    // back while the objects around it are being torn down.
+    if (auto* receiver = ClientIdeMessage::Instance.Get(); receiver && ticket != 0)
+        receiver->WithdrawPictureRequest(ticket);
 }
 
 void ClientIdeSystem::Is_HOST_RPK_YSVAL(const std::string& name, TextCallback callback) {

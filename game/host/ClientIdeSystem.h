@@ -42,13 +42,19 @@ public:
     static void Control(const std::string& name, const std::string& parameter, VideoCallback callback);
     static void Control(const std::string& name, const std::string& parameter, bool test, VideoCallback callback);
     static void Control(const std::string& name, ChannelCallback callback);
-    static void Control(const std::string& name, std::int32_t parameter, PictureCallback callback);
+    // Returns the request's ticket for WithdrawPicture; 0 when it was not sent.
+    static std::uint64_t Control(const std::string& name, std::int32_t parameter, PictureCallback callback);
     static void Control(const std::string& name, TextCallback callback);
     static void Control(const std::string& name, PathsCallback callback);
 
     static void IS_HOST_CLIENT(const std::string& name, const std::string& parameter, VideoCallback callback);
     static void IS_HOST_CLIENT_CHANNEL(const std::string& name, const std::string& parameter, ChannelCallback callback);
-    static void IS_HOST_CLIENT_IMG(const std::string& name, const std::string& parameter, PictureCallback callback);
+    static std::uint64_t IS_HOST_CLIENT_IMG(const std::string& name, const std::string& parameter,
+                                            PictureCallback callback);
+    // An asker that stops waiting for its picture takes its request back: answers go to the
+    // oldest request, so a forgotten one would take the next asker's answer, and so on down the
+    // queue. Does nothing for a ticket that is no longer pending.
+    static void WithdrawPicture(std::uint64_t ticket);
     static void Is_HOST_RPK_YSVAL(const std::string& name, TextCallback callback);
     static void IS_HOST_AB_PATH(const std::string& name, const std::string& parameter, PathsCallback callback);
 

@@ -62,17 +62,32 @@ void LoadPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel
 
 void LoadPanel::GoMain(std::function<void()> action) {
     AdShow::AdLoad();
-    // Whichever comes first goes on: the host's answer or the end of the wait for it.
+    // Whichever comes first goes on: the host's answer or the end of the wait for it. A wait
+    // that ends takes the request back, so the host's next answer goes to whoever asked next
+    // instead of to this loading screen that no longer listens.
     engine::Ref<LoadPanel> self = this;
     Invoke([self, action] {
-        if (self) self->ShowLoadingPicture(nullptr, action);
+        if (!self) return;
+        self->WithdrawPictureRequest();
+        self->ShowLoadingPicture(nullptr, action);
     }, pictureWait, kPictureWait, true);
-    ClientIdeSystem::Control("CustomizeImg", kLoadingPicture, PictureCallback([self, action](Picture picture) {
-                                 // After the wait the loading has gone on without it.
-                                 if (!self || !self->IsInvoking(kPictureWait)) return;
-                                 self->CancelInvoke(kPictureWait);
-                                 self->ShowLoadingPicture(std::move(picture), action);
-                             }));
+    pictureRequest_ =
+        ClientIdeSystem::Control("CustomizeImg", kLoadingPicture, PictureCallback([self, action](Picture picture) {
+                                     if (!self) return;
+                                     self->pictureRequest_ = 0;
+                                     self->CancelInvoke(kPictureWait);
+                                     self->ShowLoadingPicture(std::move(picture), action);
+                                 }));
+}
+
+void LoadPanel::OnDestroy() {
+    // A loading screen removed while it waits leaves no request behind to swallow an answer.
+    WithdrawPictureRequest();
+}
+
+void LoadPanel::WithdrawPictureRequest() {
+    ClientIdeSystem::WithdrawPicture(pictureRequest_);
+    pictureRequest_ = 0;
 }
 
 void LoadPanel::ShowLoadingPicture(Picture picture, std::function<void()> action) {

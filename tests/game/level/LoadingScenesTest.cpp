@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/host/ClientIdeMessage.h"
+#include "game/host/ClientIdeSystem.h"
 #include "game/level/GamePanel.h"
 #include "game/level/LoadPanel.h"
 #include "game/level/LostPanel.h"
@@ -103,6 +105,42 @@ TEST_F(LoadingScenesTest, WithoutAHostPictureTheTemplatesOwnBackgroundIsUsed) {
         EXPECT_FALSE(log.Contains("关卡:"));
         RunSeconds(1);
         EXPECT_EQ(Panel(), nullptr);
+    }
+}
+
+TEST_F(LoadingScenesTest, ALoadingScreenThatGaveUpLeavesThePictureQueueToTheAskersAfterIt) {
+    const char* picture = "{arg}_QNV_";
+    struct Case {
+        const char* label;
+        const char* answer;  // nullptr: the host never answers
+    };
+    const Case cases[] = {{"an answer that does not decode", "2_QNV_%%%%"}, {"an answer that is lost", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.answer)
+            host.Answer("CustomizeImg", "callImgArr", c.answer);
+        else
+            host.Silent("CustomizeImg");
+        Enter("LoadHomeScene");
+        Frames(2);
+        host.Answer("CustomizeImg", "callImgArr", picture + std::string(kPicturePng));
+        RunSeconds(5.0f + 3.2f + 0.1f);
+        ASSERT_EQ(loads, (std::vector<std::string>{"LoadHomeScene", "MainScene"}));
+        EXPECT_TRUE(game::ClientIdeMessage::Instance->ActionIMG.empty()) << "the request that gave up is gone";
+
+        // The menu's own request is answered with its own picture.
+        std::vector<game::Picture> menu;
+        game::ClientIdeSystem::Control("CustomizeImg", 3, game::PictureCallback([&](game::Picture p) { menu.push_back(p); }));
+        Frames(2);
+        ASSERT_EQ(menu.size(), 1u);
+        EXPECT_NE(menu[0], nullptr);
+
+        // And the next loading screen takes its 3.2 s again.
+        Enter("LoadHomeScene");
+        Frames(1);
+        RunSeconds(3.2f + 0.1f);
+        EXPECT_EQ(loads, (std::vector<std::string>{"LoadHomeScene", "MainScene"}));
+        RunSeconds(1);
     }
 }
 

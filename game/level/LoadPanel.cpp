@@ -66,28 +66,17 @@ void LoadPanel::GoMain(std::function<void()> action) {
     // that ends takes the request back, so the host's next answer goes to whoever asked next
     // instead of to this loading screen that no longer listens.
     engine::Ref<LoadPanel> self = this;
-    Invoke([self, action] {
+    auto request = std::make_shared<std::uint64_t>(0);
+    Invoke([self, action, request] {
         if (!self) return;
-        self->WithdrawPictureRequest();
+        self->TakeBackPicture(*request);
         self->ShowLoadingPicture(nullptr, action);
     }, pictureWait, kPictureWait, true);
-    pictureRequest_ =
-        ClientIdeSystem::Control("CustomizeImg", kLoadingPicture, PictureCallback([self, action](Picture picture) {
-                                     if (!self) return;
-                                     self->pictureRequest_ = 0;
-                                     self->CancelInvoke(kPictureWait);
-                                     self->ShowLoadingPicture(std::move(picture), action);
-                                 }));
-}
-
-void LoadPanel::OnDestroy() {
-    // A loading screen removed while it waits leaves no request behind to swallow an answer.
-    WithdrawPictureRequest();
-}
-
-void LoadPanel::WithdrawPictureRequest() {
-    ClientIdeSystem::WithdrawPicture(pictureRequest_);
-    pictureRequest_ = 0;
+    *request = RequestPicture(kLoadingPicture, [self, action](Picture picture) {
+        if (!self) return;
+        self->CancelInvoke(kPictureWait);
+        self->ShowLoadingPicture(std::move(picture), action);
+    });
 }
 
 void LoadPanel::ShowLoadingPicture(Picture picture, std::function<void()> action) {

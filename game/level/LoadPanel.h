@@ -1,7 +1,6 @@
 #pragma once
 // The loading screen between the menu and a level: the host's loading picture (or the
 // template's own), then a progress bar of two timed steps, then the caller's scene change.
-#include <cstdint>
 #include <functional>
 
 #include "engine/canvas/Image.h"
@@ -35,14 +34,9 @@ public:
     void GoMain(std::function<void()> action);
     engine::Coroutine SliderUpdate(std::function<void()> action);
 
-    void OnDestroy() override;
-
 private:
     // The host's picture, or none, then the progress part.
     void ShowLoadingPicture(Picture picture, std::function<void()> action);
-    void WithdrawPictureRequest();
-    // The picture request still waiting for its answer; 0 when none.
-    std::uint64_t pictureRequest_ = 0;
 };
 
 }  // namespace game

@@ -104,9 +104,9 @@ void MainPanel::ShowPanel() {
     gameObject()->SetActive(true);
     bgImg->color = engine::Color{0, 0, 0, 0};
     engine::Ref<MainPanel> self = this;
-    ClientIdeSystem::Control("CustomizeImg", kBackgroundPicture, PictureCallback([self](Picture picture) {
-                                 if (self) self->OnBackground(std::move(picture));
-                             }));
+    RequestPicture(kBackgroundPicture, [self](Picture picture) {
+        if (self) self->OnBackground(std::move(picture));
+    });
     AdShow::AdHome();
 }
 

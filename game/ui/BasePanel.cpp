@@ -75,6 +75,27 @@ void BasePanel::OnChannelInfo(const ChannelObj& adsmsg) {
     }
 }
 
+std::uint64_t BasePanel::RequestPicture(std::int32_t slot, PictureCallback callback) {
+    engine::Ref<BasePanel> self(this);
+    auto ticket = std::make_shared<std::uint64_t>(0);
+    *ticket = ClientIdeSystem::Control("CustomizeImg", slot,
+                                       PictureCallback([self, ticket, callback = std::move(callback)](Picture picture) {
+                                           if (auto* panel = self.Get()) std::erase(panel->pictureRequests_, *ticket);
+                                           callback(std::move(picture));
+                                       }));
+    if (*ticket != 0) pictureRequests_.push_back(*ticket);
+    return *ticket;
+}
+
+void BasePanel::TakeBackPicture(std::uint64_t ticket) {
+    if (std::erase(pictureRequests_, ticket) > 0) ClientIdeSystem::WithdrawPicture(ticket);
+}
+
+void BasePanel::OnDestroy() {
+    for (std::uint64_t ticket : pictureRequests_) ClientIdeSystem::WithdrawPicture(ticket);
+    pictureRequests_.clear();
+}
+
 void BasePanel::Start() {
     Init();
     ButtonsAnime();

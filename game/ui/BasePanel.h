@@ -5,6 +5,7 @@
 //
 // Template layout: the root carries the concrete panel and the root fade group; its first child
 // carries the form's fade group; `formTransForm` is the rectangle that moves and scales.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "game/host/ChannelObj.h"
+#include "game/host/ClientIdeSystem.h"
 
 namespace engine {
 class Button;
@@ -63,10 +65,23 @@ public:
     // left and right in landscape.
     void OnChannelInfo(const ChannelObj& adsmsg);
 
+    // A panel going away takes back the picture requests it is still waiting on.
+    void OnDestroy() override;
+
+protected:
+    // Asks the host for a customisable picture ("CustomizeImg" with `slot`). Answers go to the
+    // oldest request, so one whose asker stopped listening would take the next asker's answer:
+    // the request is taken back when the panel goes away, or earlier by TakeBackPicture. Returns
+    // the request's ticket (0 when nothing was sent).
+    std::uint64_t RequestPicture(std::int32_t slot, PictureCallback callback);
+    void TakeBackPicture(std::uint64_t ticket);
+
 private:
     void OnFadeOutComplete();
     // The tweens of the hides started and not yet ended.
     std::vector<engine::TweenPtr> runningHide_;
+    // Tickets of the picture requests not yet answered.
+    std::vector<std::uint64_t> pictureRequests_;
     static engine::CanvasGroup* GroupOn(engine::GameObject* object);
 };
 

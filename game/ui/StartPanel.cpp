@@ -53,9 +53,9 @@ void StartPanel::Init() {
     fillImg->color = WithAlpha(engine::Color::White(), 0);
     loadText->color = WithAlpha(engine::Color::White(), 0);
     engine::Ref<StartPanel> self = this;
-    ClientIdeSystem::Control("CustomizeImg", 1, PictureCallback([self](Picture picture) {
+    RequestPicture(1, [self](Picture picture) {
         if (self) self->OnStartPicture(std::move(picture));
-    }));
+    });
 }
 
 void StartPanel::ShowPanel() {

@@ -337,6 +337,23 @@ TEST_F(MainMenuTest, TheBackgroundFadesInOverTheHostPictureOrToBlack) {
     }
 }
 
+TEST_F(MainMenuTest, AMenuHiddenBeforeItsPictureCameTakesItsRequestBack) {
+    host.Silent("CustomizeImg");
+    Open();
+    UIManager::Instance().HidePanel<MainPanel>();
+    RunSeconds(0.6f);
+    ASSERT_EQ(UIManager::Instance().Find("MainPanel"), nullptr);
+    EXPECT_TRUE(game::ClientIdeMessage::Instance->ActionIMG.empty());
+
+    // The next asker (a loading screen) gets its own answer.
+    host.Answer("CustomizeImg", "callImgArr", std::string("{arg}_QNV_") + kPicturePng);
+    std::vector<game::Picture> answers;
+    game::ClientIdeSystem::Control("CustomizeImg", 2, game::PictureCallback([&](game::Picture p) { answers.push_back(p); }));
+    Frames(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NE(answers[0], nullptr);
+}
+
 TEST_F(MainMenuTest, TheMenuSceneRunsAtNormalSpeedShowsTheMenuAndTellsTheHostHalfASecondLater) {
     engine.time().timeScale = 0;
     engine.scenes().SetBuildList({"MainScene"});

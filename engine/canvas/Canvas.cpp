@@ -56,20 +56,32 @@ void Canvas::FitToScreen() {
     rt->SetPosition({screen.x / 2, screen.y / 2, 0});
 }
 
+namespace {
+
+// Depth first, stopping at the first canvas of each branch: nested canvases draw with their root.
+void CollectRootCanvases(GameObject* object, std::vector<Canvas*>& found) {
+    if (object->IsDestroying() || !object->activeSelf()) return;
+    Canvas* first = nullptr;
+    bool allEnabled = true;
+    for (const auto& component : object->components()) {
+        auto* canvas = ComponentAs<Canvas>(component.get());
+        if (!canvas || canvas->IsDestroying()) continue;
+        if (!first) first = canvas;
+        allEnabled = allEnabled && canvas->enabled();
+    }
+    if (first) {
+        // A switched-off canvas hides everything below it, nested canvases included.
+        if (allEnabled) found.push_back(first);
+        return;
+    }
+    for (auto* child : object->transform()->children()) CollectRootCanvases(child->gameObject(), found);
+}
+
+}  // namespace
+
 std::vector<Canvas*> RootCanvasesInDrawOrder(Engine& engine) {
     std::vector<Canvas*> found;
-    std::function<void(GameObject*)> visit = [&](GameObject* object) {
-        if (object->IsDestroying() || !object->activeSelf()) return;
-        auto canvases = object->GetComponents<Canvas>();
-        if (!canvases.empty()) {
-            // A switched-off canvas hides everything below it, nested canvases included.
-            if (std::all_of(canvases.begin(), canvases.end(), [](Canvas* c) { return c->enabled(); }))
-                found.push_back(canvases.front());
-            return;
-        }
-        for (auto* child : object->transform()->children()) visit(child->gameObject());
-    };
-    for (auto* root : engine.roots()) visit(root);
+    for (auto* root : engine.roots()) CollectRootCanvases(root, found);
     std::stable_sort(found.begin(), found.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return found;

@@ -26,7 +26,7 @@ std::vector<H*> HandlersOn(GameObject* object) {
     if (!Live(object)) return out;
     for (auto& c : object->components())
         if (!c->IsDestroying() && c->isActiveAndEnabled())
-            if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+            if (auto* h = ComponentAs<H>(c.get())) out.push_back(h);
     return out;
 }
 

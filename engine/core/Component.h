@@ -2,6 +2,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -69,5 +72,34 @@ private:
     bool startQueued_ = false;
     bool live_ = false;  // OnEnable called and OnDisable not yet
 };
+
+namespace detail {
+// Whether components of one concrete type are a T. It depends on the concrete type alone, so it
+// is asked of dynamic_cast once per type and remembered: a missing dynamic_cast compares type
+// names as strings, and the scene-wide searches ask it of every component every frame.
+template <class T>
+bool IsA(const std::type_info& concrete, Component* c) {
+    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    for (const auto& [type, is] : known)
+        if (type == &concrete) return is;
+    bool is = dynamic_cast<T*>(c) != nullptr;
+    known.emplace_back(&concrete, is);
+    return is;
+}
+}  // namespace detail
+
+// dynamic_cast<T*>(c) for components, without its cost once a concrete type has been seen.
+template <class T>
+T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    const std::type_info& concrete = typeid(*c);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (&concrete == &typeid(T)) return static_cast<T*>(c);
+        return detail::IsA<T>(concrete, c) ? static_cast<T*>(c) : nullptr;
+    } else {
+        // Interfaces beside Component need the real cast to find their part of the object.
+        return detail::IsA<T>(concrete, c) ? dynamic_cast<T*>(c) : nullptr;
+    }
+}
 
 }  // namespace engine

@@ -46,14 +46,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         return out;
     }
     template <class T>
@@ -148,9 +148,11 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     Engine::Current().ForEachComponent([&](Component* c) {
-        if (c->IsDestroying()) return;
+        // The type first: it is the cheap test and the one that nearly always fails.
+        auto* t = ComponentAs<T>(c);
+        if (!t || c->IsDestroying()) return;
         if (!includeInactive && !c->isActiveAndEnabled()) return;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(t);
     });
     return out;
 }

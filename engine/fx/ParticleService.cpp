@@ -62,7 +62,7 @@ void ParticleService::Report(ParticleEmitter* emitter) {
             if (!self || !other) return;
             Component* c = receiver.Get();
             if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-            auto* handler = dynamic_cast<IParticleCollisionHandler*>(c);
+            auto* handler = ComponentAs<IParticleCollisionHandler>(c);
             if (!handler) continue;
             GameObject* target = other.Get();
             Guarded([&] { return c->TypeName() + ".OnParticleCollision on " + c->gameObject()->name(); },

@@ -18,7 +18,7 @@ Collider::~Collider() = default;
 Rigidbody* Collider::attachedRigidbody() const {
     for (Transform* t = transform(); t; t = t->parent())
         for (auto& c : t->gameObject()->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isActiveAndEnabled()) return body;
+            if (auto* body = ComponentAs<Rigidbody>(c.get()); body && body->isActiveAndEnabled()) return body;
     return nullptr;
 }
 

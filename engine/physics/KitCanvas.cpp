@@ -14,9 +14,15 @@ SIREN_COMPONENT(KitCanvas, NoBase) {
 }
 
 void KitCanvas::LateUpdate() {
-    VehicleController* shown = vehicle ? vehicle.Get() : FindObjectOfType<VehicleController>();
+    VehicleController* shown = Shown();
     if (speedText) speedText->text = SpeedLabel(shown ? shown->speedKmh() : 0);
     if (gearText) gearText->text = GearLabel(shown ? shown->gear() : 1);
+}
+
+VehicleController* KitCanvas::Shown() {
+    if (vehicle) return vehicle.Get();
+    if (!found_ || !found_->isActiveAndEnabled()) found_ = FindObjectOfType<VehicleController>();
+    return found_.Get();
 }
 
 std::string KitCanvas::SpeedLabel(float kmh) { return std::to_string(static_cast<int>(std::lround(kmh))) + " km/h"; }

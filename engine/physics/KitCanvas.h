@@ -18,6 +18,13 @@ public:
 
     static std::string SpeedLabel(float kmh);
     static std::string GearLabel(int gear);
+
+private:
+    VehicleController* Shown();
+
+    // The active vehicle found by the last search; searching every component every frame cost a
+    // sixth of a headless level frame.
+    Ref<VehicleController> found_;
 };
 
 }  // namespace engine

@@ -229,7 +229,7 @@ void PhysicsWorld::Remove(VehicleController* vehicle) {
 Rigidbody* PhysicsWorld::BodyFor(const Collider* collider) const {
     for (Transform* t = collider->transform(); t; t = t->parent()) {
         for (auto& c : t->gameObject()->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->registered_) return body;
+            if (auto* body = ComponentAs<Rigidbody>(c.get()); body && body->registered_) return body;
     }
     return nullptr;
 }
@@ -515,7 +515,7 @@ void PhysicsWorld::Deliver() {
                 Component* c = receiver.Get();
                 if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
                 if (pair.trigger) {
-                    auto* handler = dynamic_cast<ITriggerHandler*>(c);
+                    auto* handler = ComponentAs<ITriggerHandler>(c);
                     if (!handler) continue;
                     Collider* o = other.Get();
                     if (event.enter)
@@ -523,7 +523,7 @@ void PhysicsWorld::Deliver() {
                     else
                         Guarded([&] { return Origin(c, "OnTriggerExit"); }, [&] { handler->OnTriggerExit(o); });
                 } else {
-                    auto* handler = dynamic_cast<ICollisionHandler*>(c);
+                    auto* handler = ComponentAs<ICollisionHandler>(c);
                     if (!handler) continue;
                     if (event.enter)
                         Guarded([&] { return Origin(c, "OnCollisionEnter"); }, [&] { handler->OnCollisionEnter(collision); });

@@ -110,11 +110,16 @@ engine::GameObject* Autopilot::PlayerVehicle() {
     return rescue ? rescue->gameObject() : nullptr;
 }
 
+engine::GameObject* Autopilot::DrivenVehicle() {
+    if (!rescue_ || !rescue_->isActiveAndEnabled()) rescue_ = engine::FindObjectOfType<collisionscript>();
+    return rescue_ ? rescue_->gameObject() : nullptr;
+}
+
 void Autopilot::Drive() {
     if (!on_) return;
     auto* manager = engine_.FindService<UIManager>();
     auto* hud = manager ? dynamic_cast<GamePanel*>(manager->Find("GamePanel")) : nullptr;
-    engine::GameObject* vehicle = PlayerVehicle();
+    engine::GameObject* vehicle = DrivenVehicle();
     if (!hud || !hud->gameObject()->activeInHierarchy() || !vehicle) {
         LiftAll();
         return;

@@ -17,6 +17,7 @@ class Engine;
 namespace game {
 
 class GameButton;
+class collisionscript;
 
 class Autopilot {
 public:
@@ -42,6 +43,7 @@ private:
     using Wanted = std::array<bool, kControls>;
 
     void Drive();
+    engine::GameObject* DrivenVehicle();
     bool FollowRoute(engine::GameObject* vehicle, Wanted& wanted);
     void Apply(const Wanted& wanted);
     void LiftAll();
@@ -52,6 +54,9 @@ private:
     std::array<Finger, kControls> fingers_;
     engine::Ref<engine::GameObject> route_;
     int segment_ = 0;
+    // The rescue script of the vehicle being driven, kept while it stays active: the scene-wide
+    // search is the costliest step of a headless frame.
+    engine::Ref<collisionscript> rescue_;
 };
 
 }  // namespace game

@@ -18,10 +18,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Preferences.h"
+#include "engine/physics/VehicleController.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderService.h"
 #include "game/runner/ScenarioReference.h"
 #include "game/runner/ScenarioRunner.h"
@@ -142,9 +144,17 @@ protected:
         } catch (const std::exception& e) {
             GTEST_SKIP() << "no GL display: " << e.what();
         }
+        Fresh();
+    }
+
+    // A new game on a new, empty preference store: each screen of a test that shows several is
+    // reached from a fresh install, as a player would.
+    void Fresh() {
+        Close();
         std::string pattern = (fs::temp_directory_path() / "siren-shot-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
         folder = pattern;
+        report.str("");
         engine = std::make_unique<engine::Engine>();
         engine->SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
         game::ScenarioOptions runnerOptions;
@@ -152,8 +162,8 @@ protected:
         runner = std::make_unique<game::ScenarioRunner>(*engine, report, std::move(runnerOptions));
     }
 
-    void TearDown() override {
-        if (!window) return;
+    void Close() {
+        if (!engine) return;
         // The GL objects go while their context is still there.
         engine->Service<engine::RenderService>().SetRenderer(nullptr);
         target.reset();
@@ -163,8 +173,17 @@ protected:
         fs::remove_all(folder, ignored);
     }
 
+    void TearDown() override {
+        if (window) Close();
+    }
+
     // Plays the script; every check in it must hold.
     void Play(const std::string& script) {
+        // Played at headless speed: the GL renderer comes back with the next shot.
+        if (target) {
+            render().SetRenderer(nullptr);
+            target.reset();
+        }
         auto result = runner->Run(game::ScenarioScript::Parse(script));
         ASSERT_EQ(result.failed, 0) << report.str();
         ASSERT_EQ(engine->Service<engine::Screen>().width(), kWidth);
@@ -238,6 +257,69 @@ protected:
     }
 };
 
+// Level N from the menu, its mission message confirmed and the gas held: the vehicle is driving.
+std::string ToLevel(int n, const std::string& language = "english") {
+    return std::string(kReturning) + "language " + language + "\npref TestLevels int 10\n" + kToMenu +
+           "tap MainPanel.playOneBtn\nuntil panel LevelPanel shown within 5\n"
+           "call LevelPanel.GetClickLevelID " + std::to_string(n) + "\n"
+           "until scene GameScene within 20\nuntil panel MsgPanel shown within 8\nrun 0.5\n"
+           "tap MsgPanel.okBtm\n";
+}
+
+// The frame boiled down to a small grid of average colours, to tell scenes apart.
+std::vector<float> Thumbnail(const Image& image) {
+    constexpr int kCells = 24;
+    std::vector<float> out;
+    for (int cy = 0; cy < kCells; ++cy)
+        for (int cx = 0; cx < kCells; ++cx) {
+            double sum[3] = {};
+            int n = 0;
+            for (int y = cy * image.height / kCells; y < (cy + 1) * image.height / kCells; y += 2)
+                for (int x = cx * image.width / kCells; x < (cx + 1) * image.width / kCells; x += 2) {
+                    Rgb c = At(image, x, y);
+                    sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, ++n;
+                }
+            for (double v : sum) out.push_back(static_cast<float>(v / std::max(n, 1)));
+        }
+    return out;
+}
+
+float MeanDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += std::fabs(a[i] - b[i]);
+    return static_cast<float>(sum / a.size());
+}
+
+// The player's vehicle: the one active vehicle of the level scene.
+engine::GameObject* PlayerVehicle() {
+    for (auto* controller : engine::FindObjectsOfType<engine::VehicleController>()) return controller->gameObject();
+    return nullptr;
+}
+
+bool Below(const engine::GameObject* object, const engine::GameObject* root) {
+    for (const engine::Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == root) return true;
+    return false;
+}
+
+// Where the camera should see the vehicle: its drawn parts' bounds, projected like the renderer
+// projects them (screen pixels, origin lower-left).
+Rect ProjectedBounds(const engine::RenderFrame& frame, const engine::GameObject* vehicle) {
+    engine::Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (auto& draw : frame.meshes) {
+        if (!draw.mesh || !Below(draw.object, vehicle)) continue;
+        for (int i = 0; i < 8; ++i) {
+            engine::Vec3 corner{i & 1 ? draw.mesh->boundsMax.x : draw.mesh->boundsMin.x, i & 2 ? draw.mesh->boundsMax.y : draw.mesh->boundsMin.y,
+                                i & 4 ? draw.mesh->boundsMax.z : draw.mesh->boundsMin.z};
+            engine::Vec3 ndc = viewProjection.TransformPoint(draw.model.TransformPoint(corner));
+            float x = (ndc.x + 1) * 0.5f * frame.width, y = (ndc.y + 1) * 0.5f * frame.height;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 TEST_F(ScreenshotTest, ConsentDialogOnAFreshInstall) {
     Play("screen 1280 720\nstart\nuntil active KPP.ppView true within 5\nrun 1\n");
     if (HasFatalFailure()) return;
@@ -300,6 +382,84 @@ TEST_F(ScreenshotTest, LevelDrivingWithTheHud) {
         EXPECT_GT(change.inside, change.area / 2) << "the button does not fill its rectangle";
         EXPECT_EQ(ChangedOutside(with, without, area, 2), 0) << "the button draws outside its rectangle";
     }
+}
+
+class LevelScreens : public ScreenshotTest {
+protected:
+    // The player's own vehicle is drawn where the camera should see it: hiding its parts changes
+    // the frame inside its projected bounds, a good share of them, and hardly anywhere else.
+    void ExpectVehicleWhereTheCameraLooks(const Image& frame) {
+        engine::GameObject* vehicle = PlayerVehicle();
+        ASSERT_NE(vehicle, nullptr);
+        engine::RenderFrame collected = render().Collect();
+        Rect area = ProjectedBounds(collected, vehicle);
+        ASSERT_GT(area.width, 40) << "the vehicle is too small or not drawn";
+        // The follow camera keeps it in the middle of the picture, in its lower half.
+        EXPECT_GT(area.Center().x, kWidth * 0.3f);
+        EXPECT_LT(area.Center().x, kWidth * 0.7f);
+        EXPECT_LT(area.Center().y, kHeight * 0.6f);
+        std::vector<engine::GameObject*> parts;
+        for (auto& node : vehicle->GetComponent<engine::ModelRenderer>()->nodes())
+            if (auto* t = node.transform.Get(); t && t->gameObject()->activeSelf()) parts.push_back(t->gameObject());
+        for (auto* part : parts) part->SetActive(false);
+        Image without = Render();
+        for (auto* part : parts) part->SetActive(true);
+        Change change = Compare(frame, without, area);
+        EXPECT_GT(change.inside, change.area / 4) << "the vehicle hardly shows inside its bounds";
+        // A margin for anti-aliased edges; the guide arrow floats clear of it.
+        EXPECT_LT(ChangedOutside(frame, without, area, 6), change.inside / 50) << "the vehicle shows outside its bounds";
+    }
+};
+
+// Every level while driving: a full frame of its own scenery with the vehicle in view, and no
+// two levels look alike.
+TEST_F(LevelScreens, EachOfTheTenLevelsWhileDriving) {
+    std::vector<std::vector<float>> thumbnails;
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        Fresh();
+        Play(ToLevel(n) + "press GamePanel.gasBtn\nrun 2.5\n");
+        if (HasFatalFailure()) return;
+        Image frame = Shot("level" + std::to_string(n));
+        ExpectNotBlank(frame);
+        EXPECT_GE(ExpectTextsInked(frame).size(), 3u);
+        ExpectVehicleWhereTheCameraLooks(frame);
+        thumbnails.push_back(Thumbnail(frame));
+    }
+    for (size_t a = 0; a < thumbnails.size(); ++a)
+        for (size_t b = a + 1; b < thumbnails.size(); ++b)
+            EXPECT_GT(MeanDifference(thumbnails[a], thumbnails[b]), 10.0f) << "levels " << a + 1 << " and " << b + 1 << " look alike";
+}
+
+// The built-in driver reaches the rescue site (the crashed car, the injured), then the hospital.
+TEST_F(LevelScreens, TheRescueSiteAndTheHospital) {
+    Play(ToLevel(1) + "autopilot on\nuntil field collisionscript.cont 1 within 60\n");
+    if (HasFatalFailure()) return;
+    Image site = Shot("rescue_site");
+    ExpectNotBlank(site);
+    ExpectVehicleWhereTheCameraLooks(site);
+    Play("until field collisionscript.cont 3 within 90\n");
+    if (HasFatalFailure()) return;
+    Image hospital = Shot("hospital");
+    ExpectNotBlank(hospital);
+    ExpectVehicleWhereTheCameraLooks(hospital);
+    EXPECT_GT(MeanDifference(Thumbnail(site), Thumbnail(hospital)), 6.0f);
+}
+
+// The garage shows every vehicle by its picture rendered from its model, and its texts.
+TEST_F(ScreenshotTest, Garage) {
+    Play(std::string(kReturning) + kToMenu + "tap MainPanel.shopBtn\nuntil panel ShopPanel shown within 5\nrun 1\n");
+    if (HasFatalFailure()) return;
+    Image frame = Shot("garage");
+    ExpectNotBlank(frame);
+    EXPECT_GE(ExpectTextsInked(frame).size(), 3u);
+    int pictures = 0;
+    for (auto& draw : render().Collect().ui) {
+        if (!draw.picture || !OnScreen(Bounds(draw))) continue;
+        auto* image = draw.object->GetComponent<engine::ui::Image>();
+        if (image && image->sprite.path.rfind("Pictures/Vehicles/Vehicle", 0) == 0) ++pictures;
+    }
+    EXPECT_GE(pictures, 3) << "the cards on screen show their vehicles";
 }
 
 }  // namespace

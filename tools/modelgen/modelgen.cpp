@@ -59,6 +59,12 @@ Model Hospital() {
     b.Use(w.metal);
     for (float z : {-4.5f, 4.5f}) b.Box({-0.4f, 0, z - 0.12f}, {-0.16f, 3.4f, z + 0.12f});
     b.Use(w.concrete).Box({-0.6f, -0.1f, -6}, {3, 0.05f, 6});  // forecourt
+    // An "H" on the canopy's edge, where a driver on the road reads it.
+    Builder h(sign, w.blue);
+    h.Box({-0.8f, 3.85f, -1.1f}, {-0.65f, 5.75f, 1.1f});
+    h.Use(w.white).Box({-0.86f, 4.1f, -0.75f}, {-0.8f, 5.5f, -0.4f});
+    h.Box({-0.86f, 4.1f, 0.4f}, {-0.8f, 5.5f, 0.75f});
+    h.Box({-0.86f, 4.62f, -0.4f}, {-0.8f, 4.98f, 0.4f});
     return m;
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -460,6 +463,83 @@ TEST_F(ScreenshotTest, Garage) {
         if (image && image->sprite.path.rfind("Pictures/Vehicles/Vehicle", 0) == 0) ++pictures;
     }
     EXPECT_GE(pictures, 3) << "the cards on screen show their vehicles";
+}
+
+// The contact sheet (scripts/gallery): every screen and every level in both languages, side by
+// side, for people to judge the look as a whole. Not a check; run on request only.
+TEST_F(ScreenshotTest, DISABLED_Gallery) {
+    const std::string menu = std::string(kToMenu);
+    auto panel = [&](const char* button, const char* type) {
+        return menu + "tap MainPanel." + button + "\nuntil panel " + type + " shown within 5\nrun 1\n";
+    };
+    const std::string win = "visit collide2\nframes 2\nvisit collide1\nframes 2\nvisit collide1\nframes 2\nvisit collide2\n"
+                            "until panel WinPanel shown within 3\nrun 1.2\n";
+    struct Screen {
+        std::string name, script;
+        bool returning = true;
+    };
+    std::vector<Screen> screens = {
+        {"consent", "start\nuntil active KPP.ppView true within 5\nrun 1\n", false},
+        {"menu", menu},
+        {"level select", menu + kToLevelSelect},
+        {"garage", panel("shopBtn", "ShopPanel")},
+        {"settings", panel("settingBtn", "SettingPanel")},
+        {"sign-in", panel("signBtn", "SignPanel")},
+        {"lucky wheel", panel("turnBtn", "TurnPanel")},
+        {"free coins", panel("coinsBtn", "GetCoinsPanel")},
+        {"stamina", panel("brawnBtn", "BrawnPanel")},
+        {"gift pack", panel("packBtn", "PackPanel")},
+        {"loading", menu + kToLevelSelect + "tap LevelPanel.levelButtons[0]\nuntil scene LoadScene within 5\nrun 1.5\n"},
+        {"pause", "@1tap GamePanel.pauseBtn\nuntil panel PausePanel shown within 3\nrun 1\n"},
+        {"win", "@1" + win},
+        {"lost", "@1visit ground\nframes 2\nuntil panel LostPanel shown within 3\nrun 1.2\n"},
+        {"rescue site", "@1autopilot on\nuntil field collisionscript.cont 1 within 60\n"},
+        {"hospital", "@1autopilot on\nuntil field collisionscript.cont 3 within 90\n"},
+    };
+    for (int n = 1; n <= 10; ++n) screens.push_back({"level " + std::to_string(n), "@" + std::to_string(n) + "press GamePanel.gasBtn\nrun 2.5\n"});
+
+    constexpr int kCellW = 320, kCellH = 180, kGap = 6, kColumns = 8;
+    const int cells = static_cast<int>(screens.size()) * 2;
+    const int rows = (cells + kColumns - 1) / kColumns;
+    Image sheet;
+    sheet.width = kColumns * (kCellW + kGap) + kGap;
+    sheet.height = rows * (kCellH + kGap) + kGap;
+    sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 40);
+    int cell = 0;
+    for (const char* language : {"english", "chinese"})
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(screen.name + " in " + language);
+            Fresh();
+            std::string script = screen.script;
+            std::string prefix = std::string(screen.returning ? kReturning : "screen 1280 720\n") + "language " + language + "\n";
+            if (script[0] == '@') {
+                size_t end = script.find_first_not_of("0123456789", 1);
+                script = ToLevel(std::stoi(script.substr(1, end - 1)), language).substr(std::strlen(kReturning)) + script.substr(end);
+            }
+            Play(prefix + script);
+            Image frame = Render();
+            int ox = kGap + (cell % kColumns) * (kCellW + kGap), oy = kGap + (cell / kColumns) * (kCellH + kGap);
+            for (int y = 0; y < kCellH; ++y)
+                for (int x = 0; x < kCellW; ++x) {
+                    // Box filter: each cell pixel is the mean of the frame pixels it covers.
+                    int sum[3] = {}, n = 0;
+                    for (int fy = y * frame.height / kCellH; fy < (y + 1) * frame.height / kCellH; ++fy)
+                        for (int fx = x * frame.width / kCellW; fx < (x + 1) * frame.width / kCellW; ++fx) {
+                            const std::uint8_t* p = &frame.rgba[(static_cast<size_t>(fy) * frame.width + fx) * 4];
+                            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2], ++n;
+                        }
+                    std::uint8_t* o = &sheet.rgba[(static_cast<size_t>(oy + y) * sheet.width + ox + x) * 4];
+                    for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(sum[k] / std::max(n, 1));
+                    o[3] = 255;
+                }
+            std::printf("gallery: %2d %s (%s)\n", cell + 1, screen.name.c_str(), language);
+            ++cell;
+        }
+    const char* out = std::getenv("SIREN_GALLERY");
+    fs::path file = out ? fs::path(out) : fs::path(SIREN_SCREENSHOT_DIR) / "gallery.png";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(engine::WritePng(sheet, file));
+    std::printf("gallery: %s\n", file.string().c_str());
 }
 
 }  // namespace

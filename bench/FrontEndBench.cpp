@@ -1,14 +1,20 @@
-// Frames per second of the real game drawn into a 1280 x 720 window (under Xvfb: Mesa's software
-// renderer), beside the floor that any game has there: a bare SDL2 + OpenGL loop that only
-// clears and swaps. `of_bare` is the game's rate as a fraction of the floor's. Vsync is off, so
-// the rates are what the machine can do, not the display's. (Peak memory is measured on a real
-// `siren` process by scripts/bench: this process holds several engines in turn.)
+// Frames per second of the real game drawn into a window (under Xvfb: Mesa's software renderer),
+// beside the floor that any game has there: a bare SDL2 + OpenGL loop that only clears and swaps.
+// `of_bare` is the game's rate as a fraction of the floor's. Vsync is off, so the rates are what
+// the machine can do, not the display's. (Peak memory is measured on a real `siren` process by
+// scripts/bench: this process holds several engines in turn.)
+//
+// scripts/bench runs each screen in a process of its own right after the bare loop (a pair), five
+// pairs a screen, and prints the medians: one process per pair keeps a slow screen from warming
+// or starving the next one. SIREN_BENCH_SIZE (e.g. "1920x1080", default 1280x720) sets the window
+// and SIREN_BENCH_SECONDS (default 2) how long each loop is timed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,13 +34,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 600;
+// Frames drawn before the clock starts: shader variants, textures and glyphs are made on first use.
+constexpr int kWarmUpFrames = 30;
 double bareFps = 0;
+
+struct Size {
+    int width = 1280, height = 720;
+};
+
+Size WindowSize() {
+    Size size;
+    if (const char* text = std::getenv("SIREN_BENCH_SIZE")) std::sscanf(text, "%dx%d", &size.width, &size.height);
+    return size;
+}
+
+double TimedSeconds() {
+    const char* text = std::getenv("SIREN_BENCH_SECONDS");
+    double seconds = text ? std::atof(text) : 2.0;
+    return seconds > 0 ? seconds : 2.0;
+}
 
 std::unique_ptr<engine::Window> OpenWindow(benchmark::State& state) {
     engine::WindowOptions options;
     options.vsync = false;
     options.resizable = false;
+    Size size = WindowSize();
+    options.width = size.width;
+    options.height = size.height;
     try {
         return engine::Window::Open(options);
     } catch (const std::exception& e) {
@@ -43,15 +69,26 @@ std::unique_ptr<engine::Window> OpenWindow(benchmark::State& state) {
     }
 }
 
-// Frames per second of `frame` run once per iteration, measured here so the game's rate can be
-// set against the floor's in the same run.
+// Frames per second of `frame` over the timed seconds, after the warm-up. One benchmark iteration
+// holds the whole loop, so the set-up before it (a scenario to the screen) runs once.
 template <class Frame>
 double Rate(benchmark::State& state, Frame frame) {
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) frame();
-    glFinish();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    double fps = static_cast<double>(state.iterations()) / std::max(seconds, 1e-9);
+    using Clock = std::chrono::steady_clock;
+    double fps = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kWarmUpFrames; ++i) frame();
+        glFinish();
+        const auto begin = Clock::now();
+        const auto until = begin + std::chrono::duration<double>(TimedSeconds());
+        long long frames = 0;
+        do {
+            frame();
+            ++frames;
+        } while (Clock::now() < until);
+        glFinish();
+        double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        fps = static_cast<double>(frames) / std::max(seconds, 1e-9);
+    }
     state.counters["fps"] = fps;
     return fps;
 }
@@ -67,8 +104,8 @@ void BM_BareSdlGlClearAndSwap(benchmark::State& state) {
     });
 }
 
-// The game brought to a screen by a scenario script, then framed as the windowed app frames it:
-// one engine frame (update, physics, render) and one swap.
+// The game brought to a screen by a scenario script (headless, at the runner's speed), then
+// framed as the windowed app frames it: one engine frame (update, physics, render) and one swap.
 void GameFrames(benchmark::State& state, const std::string& script) {
     auto window = OpenWindow(state);
     if (!window) return;
@@ -82,50 +119,71 @@ void GameFrames(benchmark::State& state, const std::string& script) {
         game::ScenarioOptions options;
         options.probes = app::GameProbes();
         game::ScenarioRunner runner(engine, report, std::move(options));
-        auto& render = engine.Service<engine::RenderService>();
-        render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-        if (runner.Run(game::ScenarioScript::Parse(script)).failed == 0) {
+        Size size = WindowSize();
+        std::string sized = "screen " + std::to_string(size.width) + " " + std::to_string(size.height) + "\n" + script;
+        if (runner.Run(game::ScenarioScript::Parse(sized)).failed == 0) {
+            auto& render = engine.Service<engine::RenderService>();
+            render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
             double fps = Rate(state, [&] {
                 engine.Tick(game::ScenarioRunner::kFrameSeconds);
                 window->SwapBuffers();
                 SDL_PumpEvents();
             });
             if (bareFps > 0) state.counters["of_bare"] = fps / bareFps;
+            render.SetRenderer(nullptr);
         } else {
             state.SkipWithError(("the script did not reach its screen:\n" + report.str()).c_str());
         }
-        render.SetRenderer(nullptr);
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
 
 const char* const kToMenu =
-    "screen 1280 720\n"
     "pref \"Agree to the privacy policy\" text Agreed\n"
     "start\n"
     "until panel MainPanel shown within 15\n"
     "run 1.5\n";
 
-void BM_MainMenuFrame(benchmark::State& state) { GameFrames(state, kToMenu); }
-
-// Level 1 driven by the built-in driver, so the frames carry physics and a moving camera.
-void BM_LevelFrame(benchmark::State& state) {
-    GameFrames(state, std::string(kToMenu) +
-                          "tap MainPanel.playOneBtn\n"
-                          "until panel LevelPanel shown within 5\n"
-                          "run 1\n"
-                          "tap LevelPanel.levelButtons[0]\n"
-                          "until scene GameScene within 20\n"
-                          "until panel MsgPanel shown within 10\n"
-                          "run 0.5\n"
-                          "tap MsgPanel.okBtm\n"
-                          "autopilot on\n"
-                          "run 2\n");
+// A level driven by the built-in driver, so the frames carry physics and a moving camera.
+std::string ToLevel(int level) {
+    return "pref \"Agree to the privacy policy\" text Agreed\n"
+           "pref FirstTestValue int 1\n"
+           "pref TestLevels int 10\n"
+           "pref TestBrawns int 10\n"
+           "start\n"
+           "until panel MainPanel shown within 15\n"
+           "run 1\n"
+           "tap MainPanel.playOneBtn\n"
+           "until panel LevelPanel shown within 3\n"
+           "call LevelPanel.GetClickLevelID " +
+           std::to_string(level) +
+           "\n"
+           "until scene GameScene within 15\n"
+           "autopilot on\n"
+           "until panel MsgPanel shown within 5\n"
+           "run 0.5\n"
+           "tap MsgPanel.okBtm\n"
+           "until panel MsgPanel absent within 2\n"
+           "run 2\n";
 }
 
-}  // namespace
+const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_BareSdlGlClearAndSwap", BM_BareSdlGlClearAndSwap)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Screen/menu", [](benchmark::State& state) { GameFrames(state, kToMenu); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    for (int level = 1; level <= 10; ++level)
+        benchmark::RegisterBenchmark(("BM_Screen/level" + std::to_string(level)).c_str(),
+                                     [level](benchmark::State& state) { GameFrames(state, ToLevel(level)); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
-BENCHMARK(BM_BareSdlGlClearAndSwap)->Iterations(kFrames * 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MainMenuFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LevelFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,81 +43,102 @@ void main() {
 )";
 
 // Soft light without shadows: a wrapped sun term over a sky/ground ambient, so faces turned
-// away from the sun keep their colour instead of going black.
+// away from the sun keep their colour instead of going black. Compiled once per combination of
+// point-light count, picture and fog a frame needs: a loop or a lookup that a level does not use
+// costs every fragment on a software rasteriser.
 const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in float vShade;
 uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform float uTextured;
+uniform vec3 uEmission;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec3 uPointPosition[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
+#if TEXTURED
+uniform sampler2D uTexture;
+#endif
+#if POINT_LIGHTS > 0
+uniform vec3 uPointPosition[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+uniform float uPointRange[POINT_LIGHTS];
+#endif
+#if FOG
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+#endif
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec4 base = uColor * vec4(vec3(vShade), 1.0);
-    if (uTextured > 0.5) base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#if TEXTURED
+    base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#endif
     float sun = max(dot(n, -uSunDirection) * 0.6 + 0.4, 0.0);
     vec3 ambient = mix(vec3(0.26, 0.24, 0.22), vec3(0.40, 0.44, 0.50), n.y * 0.5 + 0.5);
     vec3 light = ambient + uSunColor * sun * 0.78;
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPointCount) break;
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i] - vWorld;
         float dist = length(d);
         float fade = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
         light += uPointColor[i] * fade * fade * max(dot(n, d / max(dist, 0.0001)), 0.0);
     }
-    vec3 colour = base.rgb * light;
-    if (uFog.y > uFog.x) {
-        float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-        colour = mix(colour, uFogColor, f);
-    }
+#endif
+    vec3 colour = base.rgb * light + uEmission;
+#if FOG
+    float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    colour = mix(colour, uFogColor, f);
+#endif
     fragColor = vec4(colour, base.a);
 }
 )";
 
+// Every UI element of a frame goes into one vertex buffer, so what differs between elements
+// (size, corner radius, fill) rides on the vertices instead of uniforms, and a run of elements
+// that share a program, a picture and a clip is one draw.
 const char* kUiVertex = R"(
 in vec2 aPosition;
 in vec2 aUv;
 in vec2 aLocal;
 in vec4 aColor;
+in vec2 aSize;
+in vec4 aShape;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
+flat out vec2 vSize;
+flat out vec4 vShape;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
     vColor = aColor;
+    vSize = aSize;
+    vShape = aShape;
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
 
-// Modes: 0 picture or flat colour, 1 text coverage, 2 procedurally rounded panel.
+// One program per mode and fill: MODE 0 flat colour, 1 picture, 2 text coverage, 3 procedurally
+// rounded panel; FILL -1 none, else the fill method. The shape is (corner radius, fill amount,
+// fill origin, clockwise).
 const char* kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
-uniform int uMode;
+flat in vec2 vSize;
+flat in vec4 vShape;
+#if MODE == 1 || MODE == 2
 uniform sampler2D uTexture;
-uniform float uTextured;
-uniform vec2 uSize;
-uniform float uRadius;
-uniform int uFillMethod;
-uniform int uFillOrigin;
-uniform float uFillAmount;
-uniform float uFillClockwise;
+#endif
 out vec4 fragColor;
 const float TAU = 6.2831853;
+#define uRadius vShape.x
+#define uFillAmount vShape.y
+#define uFillOrigin vShape.z
+#define uFillClockwise vShape.w
 float Sweep(vec2 centre, float startAngle, vec2 p, float full) {
     vec2 d = p - centre;
     float a = atan(d.y, d.x);
@@ -123,32 +147,41 @@ float Sweep(vec2 centre, float startAngle, vec2 p, float full) {
     return delta <= uFillAmount * full + 0.0001 ? 1.0 : 0.0;
 }
 float Fill(vec2 p) {
-    if (uFillMethod == 0) return (uFillOrigin == 0 ? p.x : 1.0 - p.x) <= uFillAmount ? 1.0 : 0.0;
-    if (uFillMethod == 1) return (uFillOrigin == 0 ? p.y : 1.0 - p.y) <= uFillAmount ? 1.0 : 0.0;
-    if (uFillMethod == 2) return Sweep(vec2(0.0), TAU / 4.0, p, TAU / 4.0);
-    if (uFillMethod == 3) return Sweep(vec2(0.5, 0.0), TAU / 2.0, p, TAU / 2.0);
-    if (uFillMethod == 4) {
-        float start = uFillOrigin == 1 ? 0.0 : uFillOrigin == 2 ? TAU / 4.0 : uFillOrigin == 3 ? TAU / 2.0 : -TAU / 4.0;
-        return Sweep(vec2(0.5), start, p, TAU);
-    }
+#if FILL == 0
+    return (uFillOrigin == 0.0 ? p.x : 1.0 - p.x) <= uFillAmount ? 1.0 : 0.0;
+#elif FILL == 1
+    return (uFillOrigin == 0.0 ? p.y : 1.0 - p.y) <= uFillAmount ? 1.0 : 0.0;
+#elif FILL == 2
+    return Sweep(vec2(0.0), TAU / 4.0, p, TAU / 4.0);
+#elif FILL == 3
+    return Sweep(vec2(0.5, 0.0), TAU / 2.0, p, TAU / 2.0);
+#elif FILL == 4
+    float start = uFillOrigin == 1.0 ? 0.0 : uFillOrigin == 2.0 ? TAU / 4.0 : uFillOrigin == 3.0 ? TAU / 2.0 : -TAU / 4.0;
+    return Sweep(vec2(0.5), start, p, TAU);
+#else
     return 1.0;
+#endif
 }
 void main() {
     vec4 colour = vColor;
-    if (uMode == 1) {
-        colour.a *= texture(uTexture, vUv).r;
-    } else {
-        if (uTextured > 0.5) colour *= texture(uTexture, vUv);
-        if (uMode == 2) {
-            vec2 halfSize = uSize * 0.5;
-            vec2 q = abs(vLocal - halfSize) - (halfSize - vec2(uRadius));
-            float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
-            colour.a *= clamp(0.5 - d, 0.0, 1.0);
-            // A faint top light makes a flat panel read as a finished card.
-            colour.rgb *= mix(0.93, 1.05, clamp(vLocal.y / max(uSize.y, 1.0), 0.0, 1.0));
-        }
-        if (uFillMethod >= 0) colour.a *= Fill(vLocal / max(uSize, vec2(1.0)));
-    }
+#if MODE == 2
+    colour.a *= texture(uTexture, vUv).r;
+#else
+#if MODE == 1
+    colour *= texture(uTexture, vUv);
+#endif
+#if MODE == 3
+    vec2 halfSize = vSize * 0.5;
+    vec2 q = abs(vLocal - halfSize) - (halfSize - vec2(uRadius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+    colour.a *= clamp(0.5 - d, 0.0, 1.0);
+    // A faint top light makes a flat panel read as a finished card.
+    colour.rgb *= mix(0.93, 1.05, clamp(vLocal.y / max(vSize.y, 1.0), 0.0, 1.0));
+#endif
+#if FILL >= 0
+    colour.a *= Fill(vLocal / max(vSize, vec2(1.0)));
+#endif
+#endif
     fragColor = colour;
 }
 )";
@@ -157,9 +190,9 @@ std::string ShaderHeader() {
     return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-GLuint Compile(GLenum type, const char* source) {
+GLuint Compile(GLenum type, const std::string& defines, const char* source) {
     GLuint shader = glCreateShader(type);
-    std::string text = ShaderHeader() + source;
+    std::string text = ShaderHeader() + defines + source;
     const char* src = text.c_str();
     glShaderSource(shader, 1, &src, nullptr);
     glCompileShader(shader);
@@ -174,8 +207,9 @@ GLuint Compile(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+GLuint Link(const std::string& defines, const char* vertex, const char* fragment,
+            std::initializer_list<const char*> attributes) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex), fs = Compile(GL_FRAGMENT_SHADER, defines, fragment);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -212,16 +246,94 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
 
 struct UiVertex {
     float x, y, u, v, lx, ly, r, g, b, a;
+    float width, height;                      // the element's, in pixels
+    float radius, fillAmount, fillOrigin, fillClockwise;
+};
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProjection, model, normalMatrix, color, emission, texture, sunDirection, sunColor;
+    GLint pointPosition, pointColor, pointRange, cameraPosition, fogColor, fog;
+};
+
+struct MeshVariant {
+    int pointLights = 0;
+    bool textured = false, fog = false;
+    int Key() const { return pointLights | (textured ? 16 : 0) | (fog ? 32 : 0); }
+};
+
+MeshProgram LinkMeshProgram(MeshVariant v) {
+    std::string defines = "#define POINT_LIGHTS " + std::to_string(v.pointLights) + "\n#define TEXTURED " +
+                          std::to_string(v.textured ? 1 : 0) + "\n#define FOG " + std::to_string(v.fog ? 1 : 0) + "\n";
+    MeshProgram p;
+    p.id = Link(defines, kMeshVertex, kMeshFragment, {"aPosition", "aNormal", "aUv", "aShade"});
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProjection = at("uViewProjection"), p.model = at("uModel"), p.normalMatrix = at("uNormalMatrix");
+    p.color = at("uColor"), p.emission = at("uEmission"), p.texture = at("uTexture");
+    p.sunDirection = at("uSunDirection"), p.sunColor = at("uSunColor");
+    p.pointPosition = at("uPointPosition"), p.pointColor = at("uPointColor"), p.pointRange = at("uPointRange");
+    p.cameraPosition = at("uCameraPosition"), p.fogColor = at("uFogColor"), p.fog = at("uFog");
+    return p;
+}
+
+enum class UiMode { Flat = 0, Picture = 1, Text = 2, Rounded = 3 };
+
+struct UiProgram {
+    GLuint id = 0;
+    GLint projection, texture;
+};
+
+// `fill` is the fill method, or -1 for none.
+int UiKey(UiMode mode, int fill) { return static_cast<int>(mode) * 8 + fill + 1; }
+
+UiProgram LinkUiProgram(int key) {
+    std::string defines = "#define MODE " + std::to_string(key / 8) + "\n#define FILL " + std::to_string(key % 8 - 1) + "\n";
+    UiProgram p;
+    p.id = Link(defines, kUiVertex, kUiFragment, {"aPosition", "aUv", "aLocal", "aColor", "aSize", "aShape"});
+    p.projection = glGetUniformLocation(p.id, "uProjection");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+    return p;
+}
+
+// A layout kept while its text is drawn unchanged: laying a text out every frame was a sixth of
+// the menu's main thread.
+struct TextKey {
+    std::string text;
+    float width, height, pixels, lineSpacing;
+    int alignment;
+    bool bold, wrap;
+};
+struct TextKeyView {
+    std::string_view text;
+    float width, height, pixels, lineSpacing;
+    int alignment;
+    bool bold, wrap;
+};
+struct TextKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return std::tie(a.width, a.height, a.pixels, a.lineSpacing, a.alignment, a.bold, a.wrap) <
+                   std::tie(b.width, b.height, b.pixels, b.lineSpacing, b.alignment, b.bold, b.wrap) ||
+               (std::tie(a.width, a.height, a.pixels, a.lineSpacing, a.alignment, a.bold, a.wrap) ==
+                    std::tie(b.width, b.height, b.pixels, b.lineSpacing, b.alignment, b.bold, b.wrap) &&
+                std::string_view(a.text) < std::string_view(b.text));
+    }
+};
+struct CachedText {
+    TextLayout layout;
+    long long lastFrame = 0;
 };
 
 }  // namespace
 
 struct GlRenderer::Impl {
     Font& font;
-    GLuint meshProgram = 0, uiProgram = 0;
+    std::map<int, MeshProgram> meshPrograms;
+    std::map<int, UiProgram> uiPrograms;
     GLuint uiVao = 0, uiVbo = 0;
+    GLsizeiptr uiVboBytes = 0;
     GLuint atlasTexture = 0;
-    int atlasGeneration = -1;
     GLuint whiteTexture = 0;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0;
@@ -233,12 +345,27 @@ struct GlRenderer::Impl {
         GLuint id = 0;
     };
     std::map<const Image*, GpuTexture> textures;
+    std::map<TextKey, CachedText, TextKeyLess> texts;
     long long frames = 0;
-    std::map<std::string, GLint> uniformCache;
+
+    // Kept between frames so a steady frame allocates nothing for them.
+    struct UiBatch {
+        int program;
+        GLuint texture;
+        bool clipped;
+        Rect clip;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<UiVertex> uiVertices;
+    std::vector<UiBatch> uiBatches;
+    struct Opaque {
+        float depth;
+        const MeshDraw* draw;
+    };
+    std::vector<Opaque> opaque;
 
     explicit Impl(Font& f) : font(f) {
-        meshProgram = Link(kMeshVertex, kMeshFragment, {"aPosition", "aNormal", "aUv", "aShade"});
-        uiProgram = Link(kUiVertex, kUiFragment, {"aPosition", "aUv", "aLocal", "aColor"});
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiVbo);
         glBindVertexArray(uiVao);
@@ -251,6 +378,8 @@ struct GlRenderer::Impl {
         attribute(1, 2, offsetof(UiVertex, u));
         attribute(2, 2, offsetof(UiVertex, lx));
         attribute(3, 4, offsetof(UiVertex, r));
+        attribute(4, 2, offsetof(UiVertex, width));
+        attribute(5, 4, offsetof(UiVertex, radius));
         glBindVertexArray(0);
 
         glGenTextures(1, &atlasTexture);
@@ -264,20 +393,20 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, whiteTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         SetSampling(false);
+        // The programs every screen uses, so a bad driver fails here rather than mid-game.
+        MeshProgramFor({});
+        UiProgramFor(UiKey(UiMode::Flat, -1));
     }
 
     ~Impl() {
-        for (auto& [mesh, gpu] : meshes) {
-            glDeleteVertexArrays(1, &gpu.vao);
-            glDeleteBuffers(1, &gpu.vbo);
-        }
+        for (auto& [mesh, gpu] : meshes) DeleteMesh(gpu);
         for (auto& [image, texture] : textures) glDeleteTextures(1, &texture.id);
         glDeleteTextures(1, &atlasTexture);
         glDeleteTextures(1, &whiteTexture);
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVbo);
-        glDeleteProgram(meshProgram);
-        glDeleteProgram(uiProgram);
+        for (auto& [key, program] : meshPrograms) glDeleteProgram(program.id);
+        for (auto& [key, program] : uiPrograms) glDeleteProgram(program.id);
     }
 
     static void SetSampling(bool smooth) {
@@ -287,11 +416,21 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
-    GLint Uniform(GLuint program, const char* name) {
-        std::string key = std::to_string(program) + ":" + name;
-        auto it = uniformCache.find(key);
-        if (it == uniformCache.end()) it = uniformCache.emplace(key, glGetUniformLocation(program, name)).first;
+    const MeshProgram& MeshProgramFor(MeshVariant variant) {
+        auto it = meshPrograms.find(variant.Key());
+        if (it == meshPrograms.end()) it = meshPrograms.emplace(variant.Key(), LinkMeshProgram(variant)).first;
         return it->second;
+    }
+
+    const UiProgram& UiProgramFor(int key) {
+        auto it = uiPrograms.find(key);
+        if (it == uiPrograms.end()) it = uiPrograms.emplace(key, LinkUiProgram(key)).first;
+        return it->second;
+    }
+
+    static void DeleteMesh(GpuMesh& gpu) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
     }
 
     const GpuMesh& Upload(const Mesh* mesh) {
@@ -317,8 +456,12 @@ struct GlRenderer::Impl {
         return meshes.emplace(mesh, gpu).first->second;
     }
 
+    static bool Drawable(const std::shared_ptr<const Image>& image) {
+        return image && image->width > 0 && image->height > 0;
+    }
+
     GLuint Texture(const std::shared_ptr<const Image>& image) {
-        if (!image || image->width <= 0 || image->height <= 0) return whiteTexture;
+        if (!Drawable(image)) return whiteTexture;
         auto it = textures.find(image.get());
         // Same address, other picture: the old one was freed and its memory reused.
         if (it != textures.end() && it->second.source.lock() != image) {
@@ -338,7 +481,7 @@ struct GlRenderer::Impl {
         return id;
     }
 
-    void DropUnusedTextures() {
+    void DropUnused() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.source.expired()) {
                 glDeleteTextures(1, &it->second.id);
@@ -347,6 +490,7 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
+        std::erase_if(texts, [this](auto& entry) { return entry.second.lastFrame < frames - 300; });
     }
 
     void UploadAtlas() {
@@ -364,13 +508,10 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
-        glUseProgram(meshProgram);
-        Mat4 viewProjection = frame.camera.projection * frame.camera.view;
-        glUniformMatrix4fv(Uniform(meshProgram, "uViewProjection"), 1, GL_FALSE, viewProjection.data());
-        glUniform3f(Uniform(meshProgram, "uSunDirection"), frame.sun.direction.x, frame.sun.direction.y, frame.sun.direction.z);
-        glUniform3f(Uniform(meshProgram, "uSunColor"), frame.sun.color.r, frame.sun.color.g, frame.sun.color.b);
-        int points = std::min<int>(static_cast<int>(frame.pointLights.size()), kMaxPointLights);
-        glUniform1i(Uniform(meshProgram, "uPointCount"), points);
+        const auto& c = frame.camera;
+        const Mat4 viewProjection = c.projection * c.view;
+        const int points = std::min<int>(static_cast<int>(frame.pointLights.size()), kMaxPointLights);
+        const bool fog = c.fogEnd > c.fogStart;
         float positions[kMaxPointLights * 3] = {}, colours[kMaxPointLights * 3] = {}, ranges[kMaxPointLights] = {};
         for (int i = 0; i < points; ++i) {
             auto& p = frame.pointLights[i];
@@ -378,50 +519,78 @@ struct GlRenderer::Impl {
             colours[i * 3] = p.color.r, colours[i * 3 + 1] = p.color.g, colours[i * 3 + 2] = p.color.b;
             ranges[i] = p.range;
         }
-        glUniform3fv(Uniform(meshProgram, "uPointPosition"), kMaxPointLights, positions);
-        glUniform3fv(Uniform(meshProgram, "uPointColor"), kMaxPointLights, colours);
-        glUniform1fv(Uniform(meshProgram, "uPointRange"), kMaxPointLights, ranges);
-        auto& c = frame.camera;
-        glUniform3f(Uniform(meshProgram, "uCameraPosition"), c.position.x, c.position.y, c.position.z);
-        glUniform3f(Uniform(meshProgram, "uFogColor"), c.fogColor.r, c.fogColor.g, c.fogColor.b);
-        glUniform2f(Uniform(meshProgram, "uFog"), c.fogStart, c.fogEnd);
-        glUniform1i(Uniform(meshProgram, "uTexture"), 0);
+        // A program's frame-wide uniforms are set when it is first used in the frame.
+        bool ready[2] = {false, false};
+        GLuint current = 0;
+        auto use = [&](bool textured) -> const MeshProgram& {
+            const MeshProgram& p = MeshProgramFor({points, textured, fog});
+            if (p.id == current) return p;
+            current = p.id;
+            glUseProgram(p.id);
+            if (ready[textured]) return p;
+            ready[textured] = true;
+            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.data());
+            glUniform3f(p.sunDirection, frame.sun.direction.x, frame.sun.direction.y, frame.sun.direction.z);
+            glUniform3f(p.sunColor, frame.sun.color.r, frame.sun.color.g, frame.sun.color.b);
+            if (points > 0) {
+                glUniform3fv(p.pointPosition, points, positions);
+                glUniform3fv(p.pointColor, points, colours);
+                glUniform1fv(p.pointRange, points, ranges);
+            }
+            if (fog) {
+                glUniform3f(p.cameraPosition, c.position.x, c.position.y, c.position.z);
+                glUniform3f(p.fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
+                glUniform2f(p.fog, c.fogStart, c.fogEnd);
+            }
+            if (textured) glUniform1i(p.texture, 0);
+            return p;
+        };
         glActiveTexture(GL_TEXTURE0);
+        auto draw = [&](const MeshDraw& d) {
+            const GpuMesh& gpu = Upload(d.mesh);
+            const Material& m = d.material;
+            const bool textured = Drawable(m.texture);
+            const MeshProgram& p = use(textured);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.data());
+            auto normal = NormalMatrix(d.model);
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal.data());
+            glUniform4f(p.color, m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
+            glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
+            if (textured) glBindTexture(GL_TEXTURE_2D, Texture(m.texture));
+            glBindVertexArray(gpu.vao);
+            glDrawArrays(GL_TRIANGLES, 0, gpu.count);
+        };
 
-        // Opaque first, then see-through ones over them.
-        for (bool translucentPass : {false, true}) {
-            if (translucentPass) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-            }
-            for (auto& draw : frame.meshes) {
-                if ((draw.color.a < 1) != translucentPass || !draw.mesh) continue;
-                const GpuMesh& gpu = Upload(draw.mesh);
-                glUniformMatrix4fv(Uniform(meshProgram, "uModel"), 1, GL_FALSE, draw.model.data());
-                auto normal = NormalMatrix(draw.model);
-                glUniformMatrix3fv(Uniform(meshProgram, "uNormalMatrix"), 1, GL_FALSE, normal.data());
-                glUniform4f(Uniform(meshProgram, "uColor"), draw.color.r, draw.color.g, draw.color.b, draw.color.a);
-                glUniform1f(Uniform(meshProgram, "uTextured"), draw.texture ? 1.0f : 0.0f);
-                glBindTexture(GL_TEXTURE_2D, Texture(draw.texture));
-                glBindVertexArray(gpu.vao);
-                glDrawArrays(GL_TRIANGLES, 0, gpu.count);
-            }
+        // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
+        opaque.clear();
+        for (auto& d : frame.meshes) {
+            if (!d.mesh || d.material.baseColor.a < 1) continue;
+            Vec3 centre = d.model.TransformPoint((d.mesh->boundsMin + d.mesh->boundsMax) * 0.5f);
+            opaque.push_back({Vec3::Distance(centre, c.position), &d});
         }
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.depth < b.depth; });
+        glDisable(GL_BLEND);
+        for (const Opaque& o : opaque) draw(*o.draw);
+
+        // Then see-through ones over them, in the order given.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& d : frame.meshes)
+            if (d.mesh && d.material.baseColor.a < 1) draw(d);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
     }
 
     // A quad of the element: `a`..`b` are fractions along its width and height.
-    static void Quad(std::vector<UiVertex>& out, const UiDraw& d, float a0, float b0, float a1, float b1, float u0, float v0,
-                     float u1, float v1) {
+    static void Quad(std::vector<UiVertex>& out, const UiDraw& d, const float shape[4], float a0, float b0, float a1,
+                     float b1, float u0, float v0, float u1, float v1) {
         Vec2 o = d.corners[0], ex = d.corners[3] - d.corners[0], ey = d.corners[1] - d.corners[0];
         float w = d.width(), h = d.height();
         auto vertex = [&](float a, float b, float u, float v) {
             Vec2 p = o + ex * a + ey * b;
-            out.push_back({p.x, p.y, u, v, a * w, b * h, d.color.r, d.color.g, d.color.b, d.color.a});
+            out.push_back({p.x, p.y, u, v, a * w, b * h, d.color.r, d.color.g, d.color.b, d.color.a, w, h, shape[0],
+                           shape[1], shape[2], shape[3]});
         };
         vertex(a0, b0, u0, v0);
         vertex(a1, b0, u1, v0);
@@ -431,15 +600,7 @@ struct GlRenderer::Impl {
         vertex(a0, b1, u0, v1);
     }
 
-    void Submit(const std::vector<UiVertex>& vertices) {
-        if (vertices.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    }
-
-    void ImageVertices(const UiDraw& d, std::vector<UiVertex>& out) {
+    static void ImageVertices(const UiDraw& d, const float shape[4], std::vector<UiVertex>& out) {
         // Pictures are stored top row first, so v runs downwards.
         const Rect& r = d.uvRect;
         float u0 = r.x, u1 = r.x + r.width, v0 = 1 - r.y, v1 = 1 - (r.y + r.height);
@@ -447,7 +608,7 @@ struct GlRenderer::Impl {
         bool nine = d.picture && (d.imageType == ui::ImageType::Sliced || d.imageType == ui::ImageType::Tiled) &&
                     (b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0);
         if (!nine) {
-            Quad(out, d, 0, 0, 1, 1, u0, v0, u1, v1);
+            Quad(out, d, shape, 0, 0, 1, 1, u0, v0, u1, v1);
             return;
         }
         // Nine slices: corners keep their pixel size (in canvas units), edges and centre stretch.
@@ -459,13 +620,28 @@ struct GlRenderer::Impl {
         float us[4] = {0, b.left / pw, 1 - b.right / pw, 1};
         float vs[4] = {1, 1 - b.bottom / ph, b.top / ph, 0};
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) Quad(out, d, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+            for (int j = 0; j < 3; ++j)
+                Quad(out, d, shape, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+    }
+
+    const TextLayout& LaidOut(const UiDraw& d) {
+        TextKeyView key{d.text, d.width(), d.height(), d.fontPixels, d.lineSpacing, static_cast<int>(d.alignment), d.bold, d.wrap};
+        auto it = texts.find(key);
+        if (it == texts.end() || it->second.layout.atlasGeneration != font.atlas().generation()) {
+            TextStyle style{d.fontPixels, d.alignment, d.lineSpacing, d.wrap, d.bold};
+            TextLayout layout = font.Layout(d.text, {key.width, key.height}, style, true);
+            if (it == texts.end())
+                it = texts.emplace(TextKey{d.text, key.width, key.height, key.pixels, key.lineSpacing, key.alignment, key.bold, key.wrap},
+                                   CachedText{})
+                         .first;
+            it->second.layout = std::move(layout);
+        }
+        it->second.lastFrame = frames;
+        return it->second.layout;
     }
 
     void TextVertices(const UiDraw& d, std::vector<UiVertex>& out) {
-        TextStyle style{d.fontPixels, d.alignment, d.lineSpacing, d.wrap, d.bold};
-        TextLayout layout = font.Layout(d.text, {d.width(), d.height()}, style, true);
-        UploadAtlas();
+        const TextLayout& layout = LaidOut(d);
         Vec2 o = d.corners[0];
         Vec2 ex = d.corners[3] - d.corners[0], ey = d.corners[1] - d.corners[0];
         float w = std::max(d.width(), 1e-3f), h = std::max(d.height(), 1e-3f);
@@ -475,7 +651,9 @@ struct GlRenderer::Impl {
             if (g.uv.width <= 0) continue;
             auto vertex = [&](float x, float y, float u, float v) {
                 Vec2 p = o + ex * x + ey * y;
-                out.push_back({p.x, p.y, u * inv, v * inv, x, y, d.color.r, d.color.g, d.color.b, d.color.a});
+                out.push_back({p.x, p.y, u * inv, v * inv, x, y, d.color.r, d.color.g, d.color.b, d.color.a, d.width(),
+                               d.height(), d.cornerRadius, d.fillAmount, static_cast<float>(d.fillOrigin),
+                               d.fillClockwise ? 1.0f : 0.0f});
             };
             float x0 = g.quad.x, y0 = g.quad.y, x1 = g.quad.x + g.quad.width, y1 = g.quad.y + g.quad.height;
             float u0 = g.uv.x, v0 = g.uv.y, u1 = g.uv.x + g.uv.width, v1 = g.uv.y + g.uv.height;
@@ -488,50 +666,96 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Every element's vertices into one buffer, in draw order, cut into runs of one program,
+    // picture and clip.
+    void BuildUi(const RenderFrame& frame) {
+        uiVertices.clear();
+        uiBatches.clear();
+        for (auto& d : frame.ui) {
+            const GLint first = static_cast<GLint>(uiVertices.size());
+            int program;
+            GLuint texture;
+            if (d.kind == UiDrawKind::Text) {
+                TextVertices(d, uiVertices);
+                program = UiKey(UiMode::Text, -1);
+                texture = atlasTexture;
+            } else {
+                bool filled = d.imageType == ui::ImageType::Filled && d.fillAmount < 1;
+                const float shape[4] = {d.cornerRadius, d.fillAmount, static_cast<float>(d.fillOrigin),
+                                        d.fillClockwise ? 1.0f : 0.0f};
+                ImageVertices(d, shape, uiVertices);
+                UiMode mode = d.cornerRadius > 0 ? UiMode::Rounded : Drawable(d.picture) ? UiMode::Picture : UiMode::Flat;
+                program = UiKey(mode, filled ? static_cast<int>(d.fillMethod) : -1);
+                texture = mode == UiMode::Picture ? Texture(d.picture) : 0;
+            }
+            const GLsizei count = static_cast<GLsizei>(uiVertices.size()) - first;
+            if (count == 0) continue;
+            Rect clip = d.clipped ? d.clip : Rect{};
+            if (!uiBatches.empty()) {
+                UiBatch& last = uiBatches.back();
+                if (last.program == program && last.texture == texture && last.clipped == d.clipped && last.clip == clip) {
+                    last.count += count;
+                    continue;
+                }
+            }
+            uiBatches.push_back({program, texture, d.clipped, clip, first, count});
+        }
+    }
+
     void DrawUi(const RenderFrame& frame) {
+        int generation = font.atlas().generation();
+        BuildUi(frame);
+        // The atlas filled up and was cleared while the frame's texts were laid out: the ones
+        // before that point at cleared glyphs, so lay them all out again.
+        if (font.atlas().generation() != generation) BuildUi(frame);
+        if (uiBatches.empty()) return;
+        UploadAtlas();
+
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(uiProgram);
-        Mat4 projection = Mat4::Ortho(0, static_cast<float>(frame.width), 0, static_cast<float>(frame.height));
-        glUniformMatrix4fv(Uniform(uiProgram, "uProjection"), 1, GL_FALSE, projection.data());
-        glUniform1i(Uniform(uiProgram, "uTexture"), 0);
-        glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(uiVao);
-        std::vector<UiVertex> vertices;
-        for (auto& d : frame.ui) {
-            vertices.clear();
-            if (d.clipped) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(std::floor(d.clip.x)), static_cast<GLint>(std::floor(d.clip.y)),
-                          static_cast<GLsizei>(std::ceil(d.clip.width)), static_cast<GLsizei>(std::ceil(d.clip.height)));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        const auto bytes = static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex));
+        // A fresh store each frame, so the driver need not wait for last frame's draws.
+        if (bytes > uiVboBytes) uiVboBytes = std::max<GLsizeiptr>(bytes, uiVboBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, uiVboBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uiVertices.data());
+        glActiveTexture(GL_TEXTURE0);
+        const Mat4 projection = Mat4::Ortho(0, static_cast<float>(frame.width), 0, static_cast<float>(frame.height));
+        int program = -1;
+        GLuint texture = 0;
+        std::optional<Rect> scissor;
+        glDisable(GL_SCISSOR_TEST);
+        for (const UiBatch& b : uiBatches) {
+            if (b.program != program) {
+                program = b.program;
+                const UiProgram& p = UiProgramFor(program);
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection.data());
+                if (p.texture >= 0) glUniform1i(p.texture, 0);
             }
-            bool filled = d.kind == UiDrawKind::Image && d.imageType == ui::ImageType::Filled && d.fillAmount < 1;
-            glUniform1i(Uniform(uiProgram, "uFillMethod"), filled ? static_cast<int>(d.fillMethod) : -1);
-            glUniform1i(Uniform(uiProgram, "uFillOrigin"), d.fillOrigin);
-            glUniform1f(Uniform(uiProgram, "uFillAmount"), d.fillAmount);
-            glUniform1f(Uniform(uiProgram, "uFillClockwise"), d.fillClockwise ? 1.0f : 0.0f);
-            glUniform2f(Uniform(uiProgram, "uSize"), d.width(), d.height());
-            glUniform1f(Uniform(uiProgram, "uRadius"), d.cornerRadius);
-            if (d.kind == UiDrawKind::Text) {
-                TextVertices(d, vertices);
-                glUniform1i(Uniform(uiProgram, "uMode"), 1);
-                glBindTexture(GL_TEXTURE_2D, atlasTexture);
-            } else {
-                ImageVertices(d, vertices);
-                glUniform1i(Uniform(uiProgram, "uMode"), d.cornerRadius > 0 ? 2 : 0);
-                glUniform1f(Uniform(uiProgram, "uTextured"), d.picture ? 1.0f : 0.0f);
-                glBindTexture(GL_TEXTURE_2D, Texture(d.picture));
+            if (b.texture != 0 && b.texture != texture) {
+                texture = b.texture;
+                glBindTexture(GL_TEXTURE_2D, texture);
             }
-            Submit(vertices);
+            std::optional<Rect> wanted = b.clipped ? std::optional<Rect>(b.clip) : std::nullopt;
+            if (wanted != scissor) {
+                if (wanted && !scissor) glEnable(GL_SCISSOR_TEST);
+                if (!wanted) glDisable(GL_SCISSOR_TEST);
+                if (wanted)
+                    glScissor(static_cast<GLint>(std::floor(wanted->x)), static_cast<GLint>(std::floor(wanted->y)),
+                              static_cast<GLsizei>(std::ceil(wanted->width)), static_cast<GLsizei>(std::ceil(wanted->height)));
+                scissor = wanted;
+            }
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
     }
 
     void Draw(const RenderFrame& frame) {
+        ++frames;
         glViewport(0, 0, frame.width, frame.height);
         Color clear = frame.hasCamera ? frame.camera.clearColor : Color{0.08f, 0.09f, 0.11f, 1};
         glDisable(GL_SCISSOR_TEST);
@@ -541,7 +765,7 @@ struct GlRenderer::Impl {
         glDisable(GL_CULL_FACE);
         if (frame.hasCamera) DrawMeshes(frame);
         DrawUi(frame);
-        if (++frames % 300 == 0) DropUnusedTextures();
+        if (frames % 300 == 0) DropUnused();
     }
 };
 

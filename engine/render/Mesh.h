@@ -1,18 +1,20 @@
 #pragma once
-// Generated meshes. Every shape the levels name is built here from a few convex parts, as plain
-// triangle lists with one normal per face: the game's look is flat-shaded, so vertices are never
-// shared between faces.
+// Meshes and the materials they are drawn with. Every shape the levels name is built here from a
+// few convex parts, as plain triangle lists with one normal per face: the game's look is
+// flat-shaded, so vertices are never shared between faces. Models (Model.h) bring their own.
 //
 // Primitives are unit sized and centred on the origin: "box" (1 x 1 x 1), "cylinder" (radius 0.5,
 // height 1, axis y), "sphere" (radius 0.5), "plane" (1 x 1 at y = 0, facing up), "ramp" (a 1 x 1
 // x 1 wedge rising towards +z), "arrow" (flat, 1 x 0.2 x 1, pointing at +z). "vehicle" and
 // "figure" are in metres with their base at y = 0 and the front towards +z.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Image.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -20,6 +22,7 @@ namespace engine {
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
+    // Picture coordinates with v running up: (0, 0) is the picture's lower-left corner.
     Vec2 uv;
     // Multiplies the material colour: a vehicle's tyres and windows are darker than its body
     // while the whole vehicle still takes one colour.
@@ -28,7 +31,23 @@ struct MeshVertex {
 
 struct Mesh {
     std::vector<MeshVertex> vertices;  // three per triangle
-    Vec3 boundsMin, boundsMax;
+    Vec3 boundsMin, boundsMax;  // in the mesh's own space; the renderer culls and orders with them
+};
+
+// What the mesh shader draws a surface with: the inputs a model's material maps onto.
+// Colours are given as picked on screen (sRGB, 0..1); the shader lights in linear light and
+// encodes for the screen again, so a colour under plain white light looks as it was picked.
+//
+//   baseColor  multiplies the picture and the vertex shade. Alpha below 1 draws the surface in
+//              the see-through pass after every opaque one (no shadow from it).
+//   emission   light the surface gives off itself: lamps, headlights, light bars, lit windows.
+//              Added after lighting, so shadows and night do not darken it; black for none.
+//   texture    optional picture (RGBA8, rows top first, sRGB), sampled at the vertices' uv and
+//              multiplied into baseColor. Kept alive by the draw; uploaded once per picture.
+struct Material {
+    Color baseColor = Color::White();
+    Color emission = Color::Black();
+    std::shared_ptr<const Image> texture;
 };
 
 // The shape names a MeshRenderer accepts.

@@ -112,10 +112,10 @@ RenderFrame RenderService::Collect() {
                 continue;
             }
             MeshDraw draw{renderer->gameObject(), renderer->shape, mesh, ModelMatrix(renderer->transform()),
-                          renderer->color, nullptr};
+                          {renderer->color, renderer->emission, nullptr}, renderer->castShadows};
             if (!renderer->texture.empty()) {
                 if (auto sprite = Sprite::Load(engine_.resources(), renderer->texture))
-                    draw.texture = sprite->pixels;
+                    draw.material.texture = sprite->pixels;
                 else if (warned_.insert("texture:" + renderer->texture).second)
                     Log::Warning("texture '" + renderer->texture + "' not found");
             }
@@ -128,11 +128,9 @@ RenderFrame RenderService::Collect() {
                 Mat4 model = ModelMatrix(t);
                 for (const ModelPart& part : drawn.node->parts) {
                     const Color& c = part.material.baseColor;
-                    MeshDraw draw{t->gameObject(), "model", &part.mesh, model,
-                                  {c.r * renderer->color.r, c.g * renderer->color.g, c.b * renderer->color.b, c.a * renderer->color.a},
-                                  part.material.texture};
-                    draw.emission = part.material.emission;
-                    frame.meshes.push_back(std::move(draw));
+                    Color tinted{c.r * renderer->color.r, c.g * renderer->color.g, c.b * renderer->color.b, c.a * renderer->color.a};
+                    frame.meshes.push_back({t->gameObject(), "model", &part.mesh, model,
+                                            {tinted, part.material.emission, part.material.texture}, true});
                 }
             }
         }
@@ -142,7 +140,7 @@ RenderFrame RenderService::Collect() {
             for (ParticleEmitter* emitter : FindObjectsOfType<ParticleEmitter>())
                 for (const Particle& p : emitter->particles())
                     frame.meshes.push_back({emitter->gameObject(), "sphere", ball,
-                                            Mat4::TRS(p.position, Quat{}, Vec3::One() * p.size), p.color, nullptr});
+                                            Mat4::TRS(p.position, Quat{}, Vec3::One() * p.size), {p.color}, false});
         }
     }
 

@@ -11,11 +11,11 @@
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
 #include "engine/render/Matrix.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
 class GameObject;
-struct Mesh;
 
 struct CameraState {
     Vec3 position;
@@ -41,12 +41,11 @@ inline constexpr int kMaxPointLights = 8;
 // `object` identifies the source for tests and diagnostics; it is not to be kept past the frame.
 struct MeshDraw {
     const GameObject* object = nullptr;
-    std::string shape;
-    const Mesh* mesh = nullptr;
+    std::string shape;  // "model" for a loaded model's mesh
+    const Mesh* mesh = nullptr;  // outlives the frame: the MeshLibrary's, or a loaded model's
     Mat4 model;
-    Color color;
-    std::shared_ptr<const Image> texture;
-    Color emission = Color::Black();  // light of its own (lamps, beacons), added to the lit colour
+    Material material;
+    bool castsShadow = true;
 };
 
 enum class UiDrawKind { Image, Text };

@@ -161,7 +161,7 @@ TEST_F(ParticleTest, TheRendererDrawsEachParticleAsABallOfItsSizeAndColour) {
         if (draw.object != emitter->gameObject()) continue;
         ++balls;
         EXPECT_EQ(draw.shape, "sphere");
-        EXPECT_FLOAT_EQ(draw.color.a, 0.6f);
+        EXPECT_FLOAT_EQ(draw.material.baseColor.a, 0.6f);
         EXPECT_FLOAT_EQ(draw.model.At(0, 0), 0.3f);
     }
     EXPECT_EQ(balls, emitter->particleCount());

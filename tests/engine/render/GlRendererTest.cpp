@@ -312,3 +312,26 @@ TEST_F(GlRendererTest, TextsInkFromEitherFontAndBoldFadesLikeRegular) {
 }
 
 }  // namespace
+
+// A lamp: a black surface that gives off green light reads as green however the sun falls,
+// beside a red wall lit as usual.
+TEST_F(GlRendererTest, AnEmissiveSurfaceShinesWhateverTheLight) {
+    auto* cam = GameObject::Create("Main");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    auto part = [&](const char* name, float x, Color base, Color emission) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPosition({x, 0, 4});
+        go->transform()->SetLocalScale({1, 1, 0.1f});
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->color = base;
+        renderer->emission = emission;
+    };
+    part("Lamp", -0.8f, Color::Black(), {0, 1, 0, 1});
+    part("Wall", 0.8f, {1, 0, 0, 1}, Color::Black());
+
+    Image image = RenderOneFrame();
+    EXPECT_EQ(Hue(Pixel(image, kWidth / 2 - 45, kHeight / 2)), 'g') << "the lamp glows";
+    EXPECT_EQ(Hue(Pixel(image, kWidth / 2 + 45, kHeight / 2)), 'r') << "the wall is lit";
+    EXPECT_LT(Pixel(image, kWidth / 2, kHeight / 2)[1], 20) << "nothing between them";
+}

@@ -187,8 +187,8 @@ TEST_F(ModelTest, AMissingOrBrokenModelIsLoggedAndDrawnAsAStandInBox) {
     const RenderFrame& frame = Drawn();
     ASSERT_EQ(frame.meshes.size(), std::size(cases));
     for (auto& draw : frame.meshes) {
-        EXPECT_EQ(draw.color.r, 1);
-        EXPECT_EQ(draw.color.g, 0);
+        EXPECT_EQ(draw.material.baseColor.r, 1);
+        EXPECT_EQ(draw.material.baseColor.g, 0);
         EXPECT_NEAR(draw.model.TransformPoint({0, 0, 0}).y, 0.5f, 1e-4f) << "the box stands on the ground";
     }
 }

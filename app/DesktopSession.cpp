@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/platform/DataFolders.h"
@@ -31,8 +32,8 @@ engine::DesktopHostSettings HostSettingsFor(const Options& options, bool windowe
     // desktop the pictures drawn with the game stand in, unless the settings name others.
     const std::pair<const char*, const char*> defaults[] = {{"1", "Start"}, {"2", "Loading"}, {"3", "Menu"}};
     for (auto [slot, name] : defaults) {
-        auto picture = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Pictures" / "Backgrounds" / (std::string(name) + ".png");
-        if (!settings.pictures.contains(slot) && std::filesystem::is_regular_file(picture)) settings.pictures[slot] = picture;
+        auto picture = engine::ContentRoot::Installed().Find("Pictures/Backgrounds/" + std::string(name), {".png"});
+        if (!settings.pictures.contains(slot) && !picture.empty()) settings.pictures[slot] = picture;
     }
     return settings;
 }

@@ -23,6 +23,9 @@ public:
     virtual void Resume(VoiceId voice) = 0;
     // Ends the voice; an unknown or finished voice is ignored.
     virtual void Stop(VoiceId voice) = 0;
+    // Holds the whole output (the app went to the background) without touching what each voice
+    // was told: a voice paused before stays paused after, and voices started meanwhile wait too.
+    virtual void SetOutputPaused(bool paused) = 0;
     // Once per frame before the sources move on: `now` is real seconds since the engine started,
     // `realSeconds` the real length of the frame that just passed.
     virtual void Advance(double now, float realSeconds) {}

@@ -35,26 +35,8 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& f
     return bytes;
 }
 
-// The build writes the synthesised sounds beside the tree, not into assets/; they fill in for
-// every clip that the content does not ship itself.
-std::filesystem::path LocateGenerated(std::string_view path) {
-#ifdef SIREN_GENERATED_ASSETS_DIR
-    std::filesystem::path relative(path);
-    if (relative.is_absolute()) return {};
-    for (auto& part : relative)
-        if (part == "..") return {};
-    for (const char* ext : {".wav", ".ogg"}) {
-        auto candidate = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / (std::string(path) + ext);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-    }
-#endif
-    return {};
-}
-
 std::shared_ptr<AudioClip> LoadFromDisk(Resources& resources, std::string_view path) {
     auto file = resources.Locate(path, {".wav", ".ogg"});
-    if (file.empty()) file = LocateGenerated(path);
     if (file.empty()) {
         Log::Warning("audio clip not found: " + std::string(path));
         return nullptr;

@@ -39,6 +39,7 @@ bool AudioService::UseSdlMixer() {
 NullAudioBackend* AudioService::nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
 void AudioService::Replace(std::unique_ptr<AudioBackend> backend) {
+    backend->SetOutputPaused(outputPaused_);
     backend->Advance(engine_.time().unscaledTime, 0);
     for (auto& ref : sources_)
         if (auto* source = ref.Get()) source->MoveToBackend(*backend);
@@ -72,8 +73,14 @@ void AudioService::Track(AudioSource* source) {
     sources_.emplace_back(source);
 }
 
+void AudioService::SetOutputPaused(bool paused) {
+    outputPaused_ = paused;
+    backend_->SetOutputPaused(paused);
+}
+
 void AudioService::Update() {
-    const float dt = engine_.time().unscaledDeltaTime;
+    // A held output plays nothing, so nothing moves on: a clip ends as late as it was held.
+    const float dt = outputPaused_ ? 0.0f : engine_.time().unscaledDeltaTime;
     backend_->Advance(engine_.time().unscaledTime, dt);
 
     for (auto& sound : loose_) sound.remaining -= dt;

@@ -40,6 +40,11 @@ public:
     // so `position` only says where it came from.
     VoiceId PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vec3 position, float volume = 1);
 
+    // The app in the background: every sound holds where it is (clip ends and one-shot removals
+    // wait too) until the output is resumed. What the game told each source is left alone.
+    void SetOutputPaused(bool paused);
+    bool outputPaused() const { return outputPaused_; }
+
     // Sources register while they have something to play.
     void Track(AudioSource* source);
 
@@ -57,6 +62,7 @@ private:
     std::vector<Ref<AudioSource>> sources_;
     std::vector<Loose> loose_;
     float listenerVolume_ = 1;
+    bool outputPaused_ = false;
     int system_ = 0;
 };
 

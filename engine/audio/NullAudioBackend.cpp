@@ -50,6 +50,7 @@ void NullAudioBackend::Stop(VoiceId voice) {
 
 void NullAudioBackend::Advance(double now, float realSeconds) {
     now_ = now;
+    if (outputPaused_) return;
     for (auto& r : plays_)
         if (r.playing() && !r.paused) r.playedSeconds += realSeconds;
 }

@@ -25,7 +25,7 @@ struct PlayRecord {
     bool paused = false;
 
     bool playing() const { return stopTime < 0; }
-    // Playing, unpaused and above silence: what a player would hear.
+    // Playing, unpaused and above silence: what a player would hear while the output runs.
     bool audible() const { return playing() && !paused && volume > 0; }
 };
 
@@ -38,7 +38,9 @@ public:
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
     void Stop(VoiceId voice) override;
+    void SetOutputPaused(bool paused) override { outputPaused_ = paused; }
     void Advance(double now, float realSeconds) override;
+    bool outputPaused() const { return outputPaused_; }
 
     // Every voice ever started, oldest first.
     const std::vector<PlayRecord>& plays() const { return plays_; }
@@ -54,6 +56,7 @@ private:
     std::vector<PlayRecord> plays_;
     VoiceId nextVoice_ = 1;
     double now_ = 0;
+    bool outputPaused_ = false;
 };
 
 }  // namespace engine

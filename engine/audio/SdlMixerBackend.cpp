@@ -136,6 +136,7 @@ VoiceId SdlMixerBackend::Start(const std::shared_ptr<const AudioClip>& clip, flo
     channelOwner_[static_cast<size_t>(channel)] = id;
     voices_[id] = {channel, tail};
     Mix_Volume(channel, MixerVolume(volume));
+    if (outputPaused_) Mix_Pause(channel);
     return id;
 }
 
@@ -154,11 +155,30 @@ void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
 }
 
 void SdlMixerBackend::Pause(VoiceId voice) {
-    if (const Voice* v = Find(voice)) Mix_Pause(v->channel);
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.paused = true;
+    Mix_Pause(it->second.channel);
 }
 
 void SdlMixerBackend::Resume(VoiceId voice) {
-    if (const Voice* v = Find(voice)) Mix_Resume(v->channel);
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.paused = false;
+    if (!outputPaused_) Mix_Resume(it->second.channel);
+}
+
+void SdlMixerBackend::SetOutputPaused(bool paused) {
+    if (paused == outputPaused_) return;
+    outputPaused_ = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+        return;
+    }
+    for (auto& [id, voice] : voices_)
+        if (!voice.paused) Mix_Resume(voice.channel);
+    Mix_ResumeMusic();
 }
 
 void SdlMixerBackend::Stop(VoiceId voice) {

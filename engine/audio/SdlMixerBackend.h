@@ -26,6 +26,7 @@ public:
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
     void Stop(VoiceId voice) override;
+    void SetOutputPaused(bool paused) override;
     void Advance(double now, float realSeconds) override;
 
     // Voices the mixer is still playing (paused ones included).
@@ -41,6 +42,7 @@ private:
     struct Voice {
         int channel;
         Mix_Chunk* tail;  // a started-late voice plays a view into its clip's chunk; owned here
+        bool paused = false;  // by the caller; the output pause is apart
     };
     SdlMixerBackend(bool ownsSdlAudio, int frequency, int frameBytes);
     Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip);
@@ -55,6 +57,7 @@ private:
     std::unordered_map<VoiceId, Voice> voices_;
     std::vector<VoiceId> channelOwner_;
     VoiceId nextVoice_ = 1;
+    bool outputPaused_ = false;
 };
 
 }  // namespace engine

@@ -9,24 +9,8 @@
 namespace engine {
 namespace {
 
-// The pictures drawn at build time (tools/icongen) fill in for every picture that the content
-// does not ship itself.
-std::filesystem::path LocateGenerated(std::string_view path) {
-#ifdef SIREN_GENERATED_ASSETS_DIR
-    std::filesystem::path relative(path);
-    if (relative.empty() || relative.is_absolute()) return {};
-    for (auto& part : relative)
-        if (part == "..") return {};
-    auto candidate = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / (std::string(path) + ".png");
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-#endif
-    return {};
-}
-
 std::shared_ptr<Sprite> LoadSpriteFile(Resources& resources, std::string_view path) {
     auto file = resources.Locate(path, {".png", ".jpg", ".jpeg"});
-    if (file.empty()) file = LocateGenerated(path);
     if (file.empty()) return nullptr;
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -22,7 +22,7 @@ std::string CallbackOrigin(const Component* c, const char* callback) {
 }  // namespace
 
 Engine::Engine()
-    : scenes_(std::make_unique<SceneManager>(*this)), resources_(std::make_unique<Resources>(SIREN_ASSETS_DIR)) {
+    : scenes_(std::make_unique<SceneManager>(*this)), resources_(std::make_unique<Resources>(ContentRoot::Installed())) {
     current_ = this;
 }
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+Resources::Resources(ContentRoot content) : content_(std::move(content)) {}
 
 void Resources::Mount(std::filesystem::path directory) {
     mounts_.push_back(std::move(directory));
@@ -42,7 +42,7 @@ std::filesystem::path Resources::Locate(std::string_view path, std::initializer_
     };
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
         if (auto found = tryDir(*it); !found.empty()) return found;
-    return tryDir(assetsDir_);
+    return content_.Find(path, extensions);
 }
 
 bool Resources::Exists(std::string_view path) const { return !Locate(path, {".json"}).empty(); }

@@ -1,6 +1,7 @@
 #pragma once
-// Content under assets/ (and mounted content packs): JSON templates and scenes, pictures, sounds.
-// Everything is loaded once by its resource path (no extension) and cached.
+// The game's content (the ContentRoot: assets, then what the build generated) and content packs
+// mounted over it: JSON templates and scenes, pictures, sounds, models. Everything is loaded once
+// by its resource path (no extension) and cached.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -30,14 +32,14 @@ struct ResourceError : std::runtime_error {
 
 class Resources {
 public:
-    explicit Resources(std::filesystem::path assetsDir);
+    explicit Resources(ContentRoot content);
 
     // Content packs mounted later are searched first.
     void Mount(std::filesystem::path directory);
     void Unmount(const std::filesystem::path& directory);
     // The file for a resource path with one of the extensions, or empty.
     std::filesystem::path Locate(std::string_view path, std::initializer_list<std::string_view> extensions) const;
-    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    const ContentRoot& content() const { return content_; }
 
     // nullptr when there is no such template; a malformed file throws ResourceError.
     std::shared_ptr<const Template> LoadTemplate(std::string_view path);
@@ -64,7 +66,7 @@ public:
     void ClearCache();
 
 private:
-    std::filesystem::path assetsDir_;
+    ContentRoot content_;
     std::vector<std::filesystem::path> mounts_;
     std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
     std::unordered_map<std::string, std::shared_ptr<void>> assets_;

@@ -1,6 +1,7 @@
 #include "engine/host/DesktopHost.h"
 
 #include "engine/core/Base64.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 #include "engine/net/PictureServer.h"
 
@@ -118,7 +119,7 @@ DesktopHostSettings DesktopHostSettings::Load(const std::filesystem::path& file)
             WrongType(file, "nativeAds", "an object");
         } else {
             DesktopHostSettings::NativeAds ads;
-            ads.folder = std::filesystem::path(SIREN_ASSETS_DIR) / "UI" / "Ads" / "Sample";
+            ads.folder = ContentRoot::Installed().assets() / "UI" / "Ads" / "Sample";
             ads.payloadJson = kSampleAdJson;
             ads.iconPayloadJson = kSampleIconAdJson;
             ads.codes = {"101"};

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
@@ -54,12 +55,15 @@ std::optional<Language> PreferredLanguage() {
     return language;
 }
 
-SdlPlatform::SdlPlatform(Engine& engine, Window& window) : engine_(engine), window_(window) { UpdateScreen(); }
+SdlPlatform::SdlPlatform(Engine& engine, Window& window) : engine_(engine), window_(&window) { UpdateScreen(); }
+
+SdlPlatform::SdlPlatform(Engine& engine) : engine_(engine), window_(nullptr) {}
 
 SdlPlatform::~SdlPlatform() = default;
 
 void SdlPlatform::UpdateScreen() {
-    int w = window_.drawableWidth(), h = window_.drawableHeight();
+    if (!window_) return;
+    int w = window_->drawableWidth(), h = window_->drawableHeight();
     // A minimised window reports nothing; the game keeps the last real size.
     if (w > 0 && h > 0) engine_.Service<Screen>().Set(w, h);
 }
@@ -86,7 +90,7 @@ void SdlPlatform::Handle(const void* raw) {
     // Window points to framebuffer pixels, origin lower-left.
     auto mouse = [&](int x, int y) {
         int ww = 0, wh = 0;
-        SDL_Window* window = SDL_GetWindowFromID(window_.id());
+        SDL_Window* window = window_ ? SDL_GetWindowFromID(window_->id()) : nullptr;
         if (window) SDL_GetWindowSize(window, &ww, &wh);
         float sx = ww > 0 ? static_cast<float>(screen.width()) / ww : 1, sy = wh > 0 ? static_cast<float>(screen.height()) / wh : 1;
         return Vec2{x * sx, screen.height() - y * sy};
@@ -101,6 +105,17 @@ void SdlPlatform::Handle(const void* raw) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateScreen();
+            // On the desktop a minimised window is the background of a phone.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.Service<AppLifecycle>().EnterBackground();
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) engine_.Service<AppLifecycle>().EnterForeground();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            engine_.Service<AppLifecycle>().EnterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            engine_.Service<AppLifecycle>().EnterForeground();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

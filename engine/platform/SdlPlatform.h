@@ -1,6 +1,7 @@
 #pragma once
 // The desktop (and Android) event pump: window size changes go to the Screen, mouse, touch and
-// key events to the Input queue, and a close request ends the game loop.
+// key events to the Input queue, going to the background and back (or minimising and restoring
+// the window) to the AppLifecycle, and a close request ends the game loop.
 //
 //   while (platform.PumpEvents()) { engine.Tick(dt); window.SwapBuffers(); }
 #include <functional>
@@ -19,6 +20,9 @@ class SdlPlatform {
 public:
     // Sets the Screen to the window's drawable size at once.
     SdlPlatform(Engine& engine, Window& window);
+    // Events only, no window: the screen stays as set and pointer positions are taken as they
+    // come (headless runs and tests).
+    explicit SdlPlatform(Engine& engine);
     ~SdlPlatform();
 
     // Handles everything pending; false once the player closed the window.
@@ -36,7 +40,7 @@ private:
     int FingerSlot(long long fingerId, bool allocate);
 
     Engine& engine_;
-    Window& window_;
+    Window* window_;
     bool quit_ = false;
     // Touch ids from SDL are large and arbitrary; the game sees small ones, reused after lift.
     std::map<long long, int> fingers_;

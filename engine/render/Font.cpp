@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -79,12 +80,7 @@ bool IsCjk(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xD800 && c
 
 std::vector<FontSource> DefaultFontSources() {
     std::vector<FontSource> out;
-#ifdef SIREN_GENERATED_ASSETS_DIR
-    AddIfPresent(out, std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Fonts" / "Siren.ttf", 0);
-#endif
-#ifdef SIREN_ASSETS_DIR
-    AddIfPresent(out, std::filesystem::path(SIREN_ASSETS_DIR) / "Fonts" / "Siren.ttf", 0);
-#endif
+    if (auto subset = ContentRoot::Installed().Find("Fonts/Siren.ttf"); !subset.empty()) out.push_back({subset, 0});
     size_t before = out.size();
     AddIfPresent(out, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2);
     if (out.size() == before)

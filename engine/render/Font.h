@@ -25,7 +25,7 @@ struct FontSource {
     int faceIndex = 0;
 };
 
-// Where the game looks: the generated subset, then the system CJK font (or whatever CJK font
+// Where the game looks: the font subset of the content folder, then the system CJK font (or whatever CJK font
 // fc-list reports). Files that do not exist are left out.
 std::vector<FontSource> DefaultFontSources();
 

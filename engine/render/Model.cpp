@@ -13,20 +13,8 @@
 namespace engine {
 namespace {
 
-// Models drawn at build time (tools/modelgen) fill in for every model the content does not ship.
-std::filesystem::path LocateModel(Resources& resources, std::string_view path) {
-    if (auto file = resources.Locate(path, {".glb"}); !file.empty()) return file;
-#ifdef SIREN_GENERATED_ASSETS_DIR
-    std::filesystem::path relative(path);
-    if (relative.empty() || relative.is_absolute()) return {};
-    for (auto& part : relative)
-        if (part == "..") return {};
-    auto candidate = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / (std::string(path) + ".glb");
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-#endif
-    return {};
-}
+// Models drawn at build time (tools/modelgen) come through the same mount as shipped ones.
+std::filesystem::path LocateModel(Resources& resources, std::string_view path) { return resources.Locate(path, {".glb"}); }
 
 // A model file is content from outside the program: it may name other files by URI, and
 // nothing it says may make the game read the disk. Everything a model needs is in the .glb.

@@ -22,35 +22,6 @@ private:
     jobject ref_;
 };
 
-// The env of the calling thread, attaching it first if it is new to the VM; a thread we attached
-// is detached again when the call ends.
-class ThreadEnv {
-public:
-    explicit ThreadEnv(JavaVM* vm) : vm_(vm) {
-        if (!vm_) throw HostCallError("host call: no Java VM");
-        jint state = vm_->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_6);
-        if (state == JNI_EDETACHED) {
-            if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&env_), nullptr) != JNI_OK)
-                throw HostCallError("host call: cannot attach the thread to the Java VM");
-            attached_ = true;
-        } else if (state != JNI_OK) {
-            throw HostCallError("host call: the Java VM gives no environment");
-        }
-    }
-    ~ThreadEnv() {
-        if (attached_) vm_->DetachCurrentThread();
-    }
-    ThreadEnv(const ThreadEnv&) = delete;
-    ThreadEnv& operator=(const ThreadEnv&) = delete;
-    JNIEnv* operator->() const { return env_; }
-    JNIEnv* get() const { return env_; }
-
-private:
-    JavaVM* vm_;
-    JNIEnv* env_ = nullptr;
-    bool attached_ = false;
-};
-
 // Clears a pending Java exception; true when there was one.
 bool ClearException(JNIEnv* env, bool describe) {
     if (!env->ExceptionCheck()) return false;
@@ -104,21 +75,22 @@ std::u16string Utf8ToUtf16(const std::string& text) {
     return out;
 }
 
-JniHostActivity::JniHostActivity(JavaVM* vm, JniHostSettings settings) : vm_(vm), settings_(std::move(settings)) {}
+void BindJni(JavaVM* vm, JNIEnv* env, const JniHostSettings& settings) {
+    if (siren_jni_bind(vm, env, settings.playerClass.c_str(), settings.activityField.c_str(),
+                       settings.activitySignature.c_str()) != 0)
+        throw HostCallError("host bridge: no " + settings.playerClass + " with a static " + settings.activityField + " " +
+                            settings.activitySignature + " and the native sendToGame");
+}
 
 void JniHostActivity::Call(const std::string& method, const std::string& argument) {
-    ThreadEnv env(vm_);
-    JNIEnv* e = env.get();
     const std::string where = "host call " + method + ": ";
+    JNIEnv* e = siren_jni_env();
+    if (!e) throw HostCallError(where + "no Java VM for this thread");
+    jclass player = siren_jni_player_class();
+    if (!player) throw HostCallError(where + "the host bridge is not bound");
 
-    // Declared in this order so the activity is released before the class.
-    LocalRef playerClass(e, e->FindClass(settings_.playerClass.c_str()));
-    if (!playerClass) Fail(e, where + "no class " + settings_.playerClass);
-    auto player = static_cast<jclass>(playerClass.get());
-
-    jfieldID field = e->GetStaticFieldID(player, settings_.activityField.c_str(), settings_.activitySignature.c_str());
-    if (!field) Fail(e, where + "no static field " + settings_.activityField + " " + settings_.activitySignature);
-    LocalRef activity(e, e->GetStaticObjectField(player, field));
+    // Declared in this order so the argument goes first, then the class, then the activity.
+    LocalRef activity(e, e->GetStaticObjectField(player, siren_jni_activity_field()));
     if (ClearException(e, true)) throw HostCallError(where + "reading the current activity threw");
     if (!activity) throw HostCallError(where + "no current activity");
 
@@ -132,6 +104,17 @@ void JniHostActivity::Call(const std::string& method, const std::string& argumen
 
     e->CallVoidMethod(activity.get(), target, text.get());
     if (ClearException(e, true)) throw HostCallError(where + "the host threw");
+}
+
+JniAnswerRoute::JniAnswerRoute(HostInbox& inbox) : receiver_{&JniAnswerRoute::Receive, &inbox} {
+    siren_jni_set_receiver(&receiver_);
+}
+
+JniAnswerRoute::~JniAnswerRoute() { siren_jni_set_receiver(nullptr); }
+
+void JniAnswerRoute::Receive(void* inbox, const char* message, size_t messageLength, const char* payload,
+                             size_t payloadLength) {
+    static_cast<HostInbox*>(inbox)->Post(std::string(message, messageLength), std::string(payload, payloadLength));
 }
 
 }  // namespace engine

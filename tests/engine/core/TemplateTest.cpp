@@ -184,9 +184,9 @@ TEST_F(TemplateTest, InstantiateUnderAParentKeepsLocalLayoutOrWorldPosition) {
 
 TEST_F(TemplateTest, ResourcesLoadTemplatesFromTheAssetFolderOnceAndRefuseEscapes) {
     auto dir = std::filesystem::temp_directory_path() / ("siren-res-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "UI");
-    std::ofstream(dir / "UI" / "Thing.json") << R"({"name": "Thing"})";
-    Resources resources(dir);
+    std::filesystem::create_directories(dir / "assets" / "UI");
+    std::ofstream(dir / "assets" / "UI" / "Thing.json") << R"({"name": "Thing"})";
+    Resources resources{engine::ContentRoot(dir)};
     auto first = resources.LoadTemplate("UI/Thing");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, resources.LoadTemplate("UI/Thing"));

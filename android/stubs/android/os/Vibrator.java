@@ -1,0 +1,6 @@
+package android.os;
+
+public abstract class Vibrator {
+    @Deprecated
+    public void vibrate(long milliseconds) {}
+}

@@ -1,0 +1,20 @@
+# Builds the host package with scripts/android and checks what a phone would check first: the
+# signature, the package name, the launchable activity and both native ABIs.
+execute_process(COMMAND ${ROOT}/scripts/android ${OUT} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(apk ${OUT}/siren-host.apk)
+if(NOT status EQUAL 0 OR NOT EXISTS ${apk})
+  message(FATAL_ERROR "scripts/android failed (exit ${status}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${APKSIGNER} verify ${apk} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "apksigner verify refuses ${apk}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${AAPT} dump badging ${apk} OUTPUT_VARIABLE badging RESULT_VARIABLE status)
+foreach(expected "package: name='org.siren.host'" "launchable-activity: name='org.siren.host.SirenHostActivity'"
+                 "native-code: 'arm64-v8a' 'x86_64'" "sdkVersion:'24'")
+  string(FIND "${badging}" "${expected}" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "aapt dump badging lacks ${expected}:\n${badging}")
+  endif()
+endforeach()
+message(STATUS "${apk}: signed, launchable, arm64-v8a and x86_64")

@@ -1,0 +1,26 @@
+# CPack's .deb: named siren_<version>_amd64.deb, depending on the libraries the binary links,
+# and playable when merely unpacked (dpkg -x) into a scratch folder.
+include(${CMAKE_CURRENT_LIST_DIR}/RunAutoplay.cmake)
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND cpack --config ${BUILD}/CPackConfig.cmake -B ${SCRATCH}/out
+  WORKING_DIRECTORY ${SCRATCH} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+set(deb ${SCRATCH}/out/${DEB})
+if(NOT status EQUAL 0 OR NOT EXISTS ${deb})
+  message(FATAL_ERROR "cpack made no ${DEB} (exit ${status}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND dpkg-deb --field ${deb} Package Architecture Depends OUTPUT_VARIABLE fields)
+foreach(expected "Package: siren" "Architecture: amd64" "libsdl2-2.0-0" "libsdl2-mixer-2.0-0" "libbullet"
+                 "libcurl4" "libsqlite3-0" "libepoxy0" "libavcodec" "libc6")
+  string(FIND "${fields}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${DEB} lacks ${expected}:\n${fields}")
+  endif()
+endforeach()
+execute_process(COMMAND dpkg -x ${deb} ${SCRATCH}/root RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg -x failed")
+endif()
+file(MAKE_DIRECTORY ${SCRATCH}/elsewhere)
+siren_autoplay_wins(${SCRATCH}/root/usr/bin/siren ${SCRATCH}/elsewhere)
+file(REMOVE_RECURSE ${SCRATCH})

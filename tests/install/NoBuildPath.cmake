@@ -1,0 +1,13 @@
+# Fails when the printable strings of BINARY name any of the FORBIDDEN folders.
+execute_process(COMMAND strings -n 6 ${BINARY} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "strings failed on ${BINARY}")
+endif()
+foreach(folder IN LISTS FORBIDDEN)
+  string(FIND "${text}" "${folder}" at)
+  if(NOT at EQUAL -1)
+    string(SUBSTRING "${text}" ${at} 160 around)
+    message(FATAL_ERROR "${BINARY} names the build machine's ${folder}:\n${around}")
+  endif()
+endforeach()
+message(STATUS "no build path in ${BINARY}")

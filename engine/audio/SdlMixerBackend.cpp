@@ -150,6 +150,11 @@ int SdlMixerBackend::ChannelVolume(VoiceId voice) const {
     return v ? Mix_Volume(v->channel, -1) : -1;
 }
 
+bool SdlMixerBackend::ChannelPaused(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v && Mix_Paused(v->channel);
+}
+
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
     if (const Voice* v = Find(voice)) Mix_Volume(v->channel, MixerVolume(volume));
 }

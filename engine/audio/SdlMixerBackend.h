@@ -33,6 +33,8 @@ public:
     int ActiveVoices() const { return static_cast<int>(voices_.size()); }
     // The mixer volume (0..128) of a voice's channel, or -1 when it is not playing.
     int ChannelVolume(VoiceId voice) const;
+    // Whether the mixer holds the voice's channel (by the caller or the output pause).
+    bool ChannelPaused(VoiceId voice) const;
 
 private:
     struct Cached {

@@ -89,4 +89,31 @@ TEST_F(AudioTest, DeviceThatDoesNotOpenFallsBackToTheSilentOutput) {
     EXPECT_EQ(audio.nullBackend()->PlayingCount(), 1);
 }
 
+TEST_F(SdlMixerTest, OutputPauseHoldsEveryChannelAndGivesBackOnlyWhatTheCallerLeftPlaying) {
+    auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->SetClip("Sounds/BGM");
+    music->Play();
+    source->SetClip("Sounds/BGM");
+    source->Play();
+    source->Pause();
+    const VoiceId musicVoice = 1, pausedVoice = 2;
+
+    audio.SetOutputPaused(true);
+    EXPECT_TRUE(mixer->ChannelPaused(musicVoice));
+    // A sound started while the app is in the background waits as well.
+    auto* late = GameObject::Create("Late")->AddComponent<AudioSource>();
+    late->SetClip("Sounds/Button");
+    late->Play();
+    EXPECT_TRUE(mixer->ChannelPaused(3));
+    // Unpausing a source in the background does not let it sound before the app is back.
+    source->UnPause();
+    EXPECT_TRUE(mixer->ChannelPaused(pausedVoice));
+    source->Pause();
+
+    audio.SetOutputPaused(false);
+    EXPECT_FALSE(mixer->ChannelPaused(musicVoice));
+    EXPECT_FALSE(mixer->ChannelPaused(3));
+    EXPECT_TRUE(mixer->ChannelPaused(pausedVoice));
+}
+
 }  // namespace

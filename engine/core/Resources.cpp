@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +74,12 @@ struct Build {
         const nlohmann::json* fields;
         // Root of the nested template that declared the component; its paths are its own.
         GameObject* scope = nullptr;
+        // Fields that an instance override of a later entry sets instead.
+        std::vector<std::string> shadowed;
+        // Set on an instance override: the root of the file that wrote it, which ".." names
+        // (empty while that file is the one being instantiated, or a scene).
+        bool isOverride = false;
+        GameObject* outer = nullptr;
     };
     std::string source;
     std::vector<Pending> pending;
@@ -106,6 +113,43 @@ void ApplyTransform(GameObject* object, const nlohmann::json& j) {
 }
 
 GameObject* BuildObject(Build& build, const nlohmann::json& j, Transform* parent, int depth, bool* heldActive = nullptr);
+
+Component* FindComponentNamed(GameObject* object, std::string_view typeName) {
+    for (auto& component : object->components())
+        if (auto* info = Registry::Instance().Of(component.get()); info && info->IsA(typeName)) return component.get();
+    return nullptr;
+}
+
+// An instance of a nested template may change what its template built, by path inside the
+// instance ("." is the instance itself): `{"Face/Number": {"Text": {"text": "3"}, "active": false}}`.
+// A key naming a component type sets fields of that component; the others are the object's own
+// active state and transform. References in overriding fields are paths inside the instance;
+// ".." is the root of the file that holds the instance, so a level button can call its panel.
+void ApplyOverrides(Build& build, GameObject* instance, const nlohmann::json& overrides, size_t firstPending) {
+    for (auto& [path, changes] : overrides.items()) {
+        GameObject* target = path == "." ? instance : instance->FindChild(path);
+        if (!target) {
+            Log::Error(build.source + ": override of " + instance->name() + ": no object at '" + path + "'");
+            continue;
+        }
+        ApplyTransform(target, changes);
+        if (auto a = changes.find("active"); a != changes.end() && target != instance) target->SetActive(a->get<bool>());
+        for (auto& [key, fields] : changes.items()) {
+            if (!fields.is_object() || key == "rect") continue;
+            Component* component = FindComponentNamed(target, key);
+            if (!component) {
+                Log::Error(build.source + ": override of " + instance->name() + ": no " + key + " on '" + path + "'");
+                continue;
+            }
+            for (size_t i = firstPending; i < build.pending.size(); ++i) {
+                auto& earlier = build.pending[i];
+                if (earlier.component != component) continue;
+                for (auto& [name, value] : fields.items()) earlier.shadowed.push_back(name);
+            }
+            build.pending.push_back({component, Registry::Instance().Of(component), &fields, instance, {}, true});
+        }
+    }
+}
 
 void BuildBody(Build& build, GameObject* object, const nlohmann::json& j, int depth) {
     if (j.contains("tag")) object->SetTag(j["tag"].get<std::string>());
@@ -144,11 +188,15 @@ GameObject* BuildObject(Build& build, const nlohmann::json& j, Transform* parent
         if (!tmpl) throw ResourceError(build.source + ": no template " + nested->get<std::string>());
         size_t first = build.pending.size();
         object = BuildObject(build, tmpl->root, parent, depth + 1, heldActive);
-        for (size_t i = first; i < build.pending.size(); ++i)
-            if (!build.pending[i].scope) build.pending[i].scope = object;
+        for (size_t i = first; i < build.pending.size(); ++i) {
+            auto& p = build.pending[i];
+            if (!p.scope) p.scope = object;
+            else if (p.isOverride && !p.outer) p.outer = object;
+        }
         if (j.contains("name")) object->SetName(j["name"].get<std::string>());
         if (j.contains("tag")) object->SetTag(j["tag"].get<std::string>());
         ApplyTransform(object, j);
+        if (auto it = j.find("overrides"); it != j.end()) ApplyOverrides(build, object, *it, first);
         if (auto it = j.find("children"); it != j.end())
             for (auto& child : *it) BuildObject(build, child, object->transform(), depth + 1);
     } else {
@@ -170,34 +218,45 @@ GameObject* BuildObject(Build& build, const nlohmann::json& j, Transform* parent
     return object;
 }
 
+// A path inside `scope` (a nested template's root), else inside the template being built, else
+// from the roots of a scene built together.
+GameObject* Resolve(const Build& build, const GameObject* scope, std::string_view path) {
+    if (scope) {
+        if (path == ".") return const_cast<GameObject*>(scope);
+        if (path.front() != '/')
+            if (auto* found = scope->FindChild(path)) return found;
+    }
+    if (path == ".") return build.templateRoot;
+    if (path.front() == '/') return GameObject::Find(path);
+    if (build.templateRoot) {
+        if (auto* found = build.templateRoot->FindChild(path)) return found;
+    }
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto* root : build.roots) {
+        if (root->name() != first) continue;
+        if (slash == std::string_view::npos) return root;
+        if (auto* found = root->FindChild(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
 void ApplyFields(Build& build) {
     FieldContext context;
     context.resources = &Engine::Current().resources();
-    const GameObject* scope = nullptr;
-    context.resolveObject = [&build, &scope](std::string_view path) -> GameObject* {
-        if (scope) {
-            if (path == ".") return const_cast<GameObject*>(scope);
-            if (path.front() != '/')
-                if (auto* found = scope->FindChild(path)) return found;
+    const Build::Pending* current = nullptr;
+    context.resolveObject = [&build, &current](std::string_view path) -> GameObject* {
+        if (current->isOverride && (path == ".." || path.starts_with("../"))) {
+            GameObject* outer = current->outer ? current->outer : build.templateRoot;
+            if (path == "..") return outer;
+            return Resolve(build, outer, path.substr(3));
         }
-        if (path == ".") return build.templateRoot;
-        if (path.front() == '/') return GameObject::Find(path);
-        if (build.templateRoot) {
-            if (auto* found = build.templateRoot->FindChild(path)) return found;
-        }
-        // Scenes: the first part names one of the roots built together.
-        auto slash = path.find('/');
-        std::string_view first = path.substr(0, slash);
-        for (auto* root : build.roots) {
-            if (root->name() != first) continue;
-            if (slash == std::string_view::npos) return root;
-            if (auto* found = root->FindChild(path.substr(slash + 1))) return found;
-        }
-        return nullptr;
+        return Resolve(build, current->scope, path);
     };
     for (auto& p : build.pending) {
-        scope = p.scope;
+        current = &p;
         for (auto& [name, value] : p.fields->items()) {
+            if (std::find(p.shadowed.begin(), p.shadowed.end(), name) != p.shadowed.end()) continue;
             const FieldInfo* field = p.type->FindField(name);
             if (!field) {
                 Log::Error(build.source + ": " + p.type->name + " has no field '" + name + "'");

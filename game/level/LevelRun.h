@@ -1,9 +1,9 @@
 #pragma once
 // How a level run is left from its result and pause panels: next level and restart cost one
 // stamina point, exactly like a start from the level select; going home is free.
-namespace game::LevelRun {
+#include "game/level/LevelCount.h"
 
-inline constexpr int kLevelCount = 10;
+namespace game::LevelRun {
 
 // The level that Next starts after `won`: the one after it, and the first after the last.
 int LevelAfter(int won);

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Builds the level and vehicle content: assets/Levels/Level<N>.json from the compact road
 descriptions in levels.json, assets/Vehicles/Vehicle<k>.json from the looks in
-assets/Data/Vehicles.json, and the vehicle kit's camera and canvas templates.
+assets/Data/Vehicles.json, and the vehicle kit's camera and canvas templates. It also writes
+whatever follows from the number of levels, so a new level is one more entry in levels.json: the
+level lists of assets/Scenes/GameScene.json, the pages of level buttons in
+assets/UI/LevelPanel.json, the guide arrow's targets and game/level/LevelCount.h.
 
 Run from anywhere: python3 tools/levels/build_content.py
+With --check it writes nothing and lists the files that differ from what it would write (the
+test suite runs it so, and fails on a level description that was changed without a rebuild).
 Each level becomes one template: elevated road boxes (with side roads at its junctions) over a
 "ground" zone, the level's scenery model and look (sky, fog, sun), the rescue site (its two
 zones, the crashed car and the injured), the destination "finaldestination" (inactive until the
@@ -13,10 +18,17 @@ driver follows. The models themselves are written at build time by tools/modelge
 import json
 import math
 import pathlib
+import sys
+
+import jsonstyle
 
 HERE = pathlib.Path(__file__).resolve().parent
-ROOT = HERE.parent.parent / "assets"
+REPO = HERE.parent.parent
+ROOT = REPO / "assets"
 ASSETS = ROOT / "Levels"
+LEVELS_PER_PAGE = 5
+BUTTON_SPACING = 250
+DOT_SPACING = 44
 
 ROAD = "#5b5f66"
 
@@ -251,8 +263,8 @@ def vehicle_template(entry):
                                      {"type": "Headlamps"}]}]}
 
 
-def kit_cam():
-    sites = [f"Levels/Level{n}/RescueSite" for n in range(1, 11)]
+def kit_cam(count):
+    sites = [f"Levels/Level{n}/RescueSite" for n in range(1, count + 1)]
     return {"name": "KitCam", "tag": "MainCamera", "active": False,
             "components": [{"type": "Camera", "fields": {"fieldOfView": 60}},
                            {"type": "FollowCamera", "fields": {"distance": 9, "height": 3.8, "lookHeight": 1.4}}],
@@ -287,19 +299,124 @@ def kit_canvas():
             "children": [dash]}
 
 
-def write(path, template):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(template, ensure_ascii=False, separators=(",", ":")) + "\n")
+def find_named(objects, name):
+    for obj in objects:
+        if obj.get("name") == name:
+            return obj
+    raise SystemExit(f"build_content: no object named {name}")
+
+
+def component(obj, type_name):
+    for c in obj.get("components", []):
+        if c["type"] == type_name:
+            return c
+    raise SystemExit(f"build_content: {obj.get('name')} has no {type_name}")
+
+
+def game_scene(scene, count):
+    """GameScene with one inactive instance of each level and the controller's lists to match."""
+    numbers = range(1, count + 1)
+    find_named(scene["objects"], "Levels")["children"] = [
+        {"template": f"Levels/Level{n}", "name": f"Level{n}", "active": False} for n in numbers]
+    fields = component(find_named(scene["objects"], "GameController"), "GameController")["fields"]
+    fields["arraylevel"] = [f"Levels/Level{n}" for n in numbers]
+    fields["arraylevelpostion"] = [f"Levels/Level{n}/Spawn" for n in numbers]
+    fields["scene"] = [f"Levels/Level{n}/Intro" for n in numbers]
+    return scene
+
+
+def whole(v):
+    return int(v) if float(v).is_integer() else r(v)
+
+
+def level_button(n, slot):
+    # The lock overlay shows the number too, so a page of locked levels still says which is which.
+    number = {"Text": {"text": str(n)}}
+    return {"template": "UI/Widgets/LevelButton", "name": f"Level{n}",
+            "rect": {"anchoredPosition": [whole((slot - (LEVELS_PER_PAGE - 1) / 2) * BUTTON_SPACING), 0]},
+            "overrides": {".": {"Button": {"onClick": [
+                              {"target": "..", "component": "LevelPanel", "op": "GetClickLevelID", "arg": n}]}},
+                          "Face/Number": number, "Lock/Number": number}}
+
+
+def page_dots(page, pages):
+    def dot(i):
+        return {"name": f"Dot{i + 1}",
+                "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [22, 22],
+                         "anchoredPosition": [whole((i - (pages - 1) / 2) * DOT_SPACING), 0]},
+                "components": [{"type": "Image", "fields": {"color": "#ff8a2a" if i == page else "#d8d0c0",
+                                                            "raycastTarget": False}}]}
+    return {"name": "PageDots",
+            "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "sizeDelta": [DOT_SPACING * pages, 22],
+                     "anchoredPosition": [0, 48]},
+            "children": [dot(i) for i in range(pages)]}
+
+
+def level_panel(panel, count):
+    """The level select: its pages of level buttons (the first page shown) and the panel's lists."""
+    pages = math.ceil(count / LEVELS_PER_PAGE)
+    body = find_named(find_named(find_named(panel["children"], "Form")["children"], "Window")["children"], "Body")
+    kept = [child for child in body["children"] if not child["name"].startswith("Page")]
+    generated = []
+    for page in range(pages):
+        first = page * LEVELS_PER_PAGE + 1
+        buttons = [level_button(n, n - first) for n in range(first, min(count, first + LEVELS_PER_PAGE - 1) + 1)]
+        generated.append({"name": f"Page{page + 1}", "active": page == 0,
+                          "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 190], "offsetMax": [0, 0]},
+                          "children": buttons + [page_dots(page, pages)]})
+    body["children"] = generated + kept
+    fields = component(panel, "LevelPanel")["fields"]
+    fields["levelButtons"] = [f"Form/Window/Body/Page{(n - 1) // LEVELS_PER_PAGE + 1}/Level{n}"
+                              for n in range(1, count + 1)]
+    fields["pages"] = [f"Form/Window/Body/Page{page + 1}" for page in range(pages)]
+    return panel
+
+
+def level_count_header(count):
+    return ("#pragma once\n"
+            "// Written by tools/levels/build_content.py from tools/levels/levels.json; edit that instead.\n"
+            "namespace game::LevelRun {\n\n"
+            f"inline constexpr int kLevelCount = {count};\n\n"
+            "}  // namespace game::LevelRun\n")
+
+
+def compact(template):
+    return json.dumps(template, ensure_ascii=False, separators=(",", ":")) + "\n"
+
+
+def outputs():
+    """Every file this script owns, with the text it should hold."""
+    levels = json.loads((HERE / "levels.json").read_text())["levels"]
+    count = len(levels)
+    out = {ASSETS / f"Level{n}.json": compact(level_template(n, level)) for n, level in enumerate(levels, start=1)}
+    for entry in json.loads((ROOT / "Data" / "Vehicles.json").read_text())["vehicles"]:
+        out[ROOT / "Vehicles" / f"Vehicle{entry['id']}.json"] = compact(vehicle_template(entry))
+    out[ROOT / "Vehicles" / "KitCam.json"] = compact(kit_cam(count))
+    out[ROOT / "Vehicles" / "KitCanvas.json"] = compact(kit_canvas())
+    scene = ROOT / "Scenes" / "GameScene.json"
+    out[scene] = jsonstyle.dumps(game_scene(json.loads(scene.read_text()), count))
+    panel = ROOT / "UI" / "LevelPanel.json"
+    out[panel] = jsonstyle.dumps(level_panel(json.loads(panel.read_text()), count))
+    out[REPO / "game" / "level" / "LevelCount.h"] = level_count_header(count)
+    return out
 
 
 def main():
-    levels = json.loads((HERE / "levels.json").read_text())["levels"]
-    for n, level in enumerate(levels, start=1):
-        write(ASSETS / f"Level{n}.json", level_template(n, level))
-    for entry in json.loads((ROOT / "Data" / "Vehicles.json").read_text())["vehicles"]:
-        write(ROOT / "Vehicles" / f"Vehicle{entry['id']}.json", vehicle_template(entry))
-    write(ROOT / "Vehicles" / "KitCam.json", kit_cam())
-    write(ROOT / "Vehicles" / "KitCanvas.json", kit_canvas())
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, text in outputs().items():
+        if path.exists() and path.read_text() == text:
+            continue
+        if check:
+            stale.append(path.relative_to(REPO))
+            continue
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text)
+    if stale:
+        print("build_content: out of date with tools/levels/levels.json (run python3 tools/levels/build_content.py):")
+        for path in stale:
+            print(f"  {path}")
+        sys.exit(1)
 
 
 if __name__ == "__main__":

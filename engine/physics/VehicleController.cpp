@@ -36,6 +36,8 @@ SIREN_COMPONENT(VehicleController, NoBase) {
     t.Field("reverseSpeedKmh", &VehicleController::reverseSpeedKmh);
     t.Field("gearRatios", &VehicleController::gearRatios);
     t.Field("shiftTime", &VehicleController::shiftTime);
+    t.Field("idleRpm", &VehicleController::idleRpm);
+    t.Field("redlineRpm", &VehicleController::redlineRpm);
     t.Field("maxSteerAngle", &VehicleController::maxSteerAngle);
     t.Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle);
     t.Field("steerReductionSpeedKmh", &VehicleController::steerReductionSpeedKmh);
@@ -224,6 +226,35 @@ void VehicleController::FixedUpdate() {
     }
     UpdateGearbox(drive, dt);
     ApplyDrive(drive, braking, turn, dt);
+    UpdateRpm(dt);
+}
+
+void VehicleController::UpdateRpm(float dt) {
+    if (!engineRunning_) {
+        rpm_ = 0;
+        return;
+    }
+    float range = redlineRpm - idleRpm;
+    float top = gear_ == -1 ? reverseSpeedKmh : TopSpeedKmh(gear_);
+    float inGear = std::clamp(speedKmh() / std::max(top, 1.0f), 0.0f, 1.0f);
+    // Pulling away the clutch slips: the throttle alone lifts the engine off idle.
+    float slip = 0.3f * std::max(appliedThrottle_, 0.0f) * std::clamp(1 - 2 * inGear, 0.0f, 1.0f);
+    float target = idleRpm + range * std::max(inGear, slip);
+    // An engine has inertia: it climbs fast, falls a little slower, and a change of gear drops
+    // it within the shift.
+    float rate = (target > rpm_ ? 6.0f : 4.0f) * range;
+    if (rpm_ < idleRpm) rpm_ = idleRpm;
+    rpm_ += std::clamp(target - rpm_, -rate * dt, rate * dt);
+}
+
+float VehicleController::wheelSlip() const {
+    if (!vehicle_) return 0;
+    float worst = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const auto& wheel = vehicle_->getWheelInfo(i);
+        if (wheel.m_raycastInfo.m_isInContact) worst = std::max(worst, 1.0f - wheel.m_skidInfo);
+    }
+    return std::clamp(worst, 0.0f, 1.0f);
 }
 
 void VehicleController::UpdateGearbox(float drive, float dt) {

@@ -60,6 +60,10 @@ public:
     float reverseSpeedKmh = 25.0f;
     std::vector<float> gearRatios{3.0f, 2.0f, 1.45f, 1.1f, 0.85f};
     float shiftTime = 0.3f;  // seconds without drive while a gear goes in
+    // Engine speed, for what the player hears: idle at a standstill, the redline at the top of
+    // each gear, so every change of gear drops the revolutions.
+    float idleRpm = 900.0f;
+    float redlineRpm = 6000.0f;
 
     // --- steering ---
     float maxSteerAngle = 38.0f;        // degrees at walking pace
@@ -78,6 +82,11 @@ public:
     float appliedThrottle() const { return appliedThrottle_; }
     float steerAngle() const { return steerAngle_; }
     int wheelsOnGround() const;
+    // Revolutions per minute at the last step: idleRpm .. redlineRpm.
+    float engineRpm() const { return rpm_; }
+    // How much the tyres slide at the last step: 0 gripping .. 1 sliding freely (the worst wheel
+    // on the ground).
+    float wheelSlip() const;
 
     void Start() override;
     void OnEnable() override;
@@ -92,6 +101,7 @@ private:
     std::vector<Vec3> WheelPositions() const;
     float SignedSpeedKmh() const;
     void UpdateGearbox(float drive, float dt);
+    void UpdateRpm(float dt);
     void ApplyDrive(float drive, float brakeAmount, float steerInput, float dt);
 
     float TopSpeedKmh(int gear) const;
@@ -105,6 +115,7 @@ private:
     float shiftLeft_ = 0;
     float appliedThrottle_ = 0;
     float steerAngle_ = 0;
+    float rpm_ = 0;
     std::vector<Ref<Transform>> wheelVisuals_;
     std::vector<Quat> wheelVisualRest_;
 };

@@ -154,6 +154,35 @@ TEST_F(VehicleKitTest, ThrottleIsZeroWhileAGearGoesIn) {
     EXPECT_NEAR(shiftSteps, (highest - 1) * 15, highest);  // 0.3 s per change
 }
 
+// What the engine sound follows: idle at rest, climbing with speed in a gear, and a clear drop at
+// every change up.
+TEST_F(VehicleKitTest, RevolutionsIdleClimbInAGearAndDropAtEveryChangeUp) {
+    Steps(25);
+    EXPECT_NEAR(vc->engineRpm(), vc->idleRpm, 1.0f);
+    vc->throttle = 1;
+    int drops = 0;
+    float peak = vc->engineRpm();
+    for (int i = 0, gear = vc->gear(); i < 400; ++i) {
+        Steps(1);
+        EXPECT_GE(vc->engineRpm(), vc->idleRpm) << "step " << i;
+        EXPECT_LE(vc->engineRpm(), vc->redlineRpm) << "step " << i;
+        if (vc->gear() != gear) {
+            gear = vc->gear();
+            StepUntil([&] { return !vc->shifting(); }, 1);
+            EXPECT_LT(vc->engineRpm(), peak * 0.85f) << "into gear " << gear;
+            ++drops;
+        }
+        peak = vc->engineRpm();
+    }
+    EXPECT_GE(drops, 2);
+    vc->throttle = 0;
+    vc->brake = 1;
+    StepUntil([&] { return vc->speedKmh() < 1; }, 10);
+    vc->brake = 0;
+    Steps(50);
+    EXPECT_NEAR(vc->engineRpm(), vc->idleRpm, 50.0f);
+}
+
 TEST_F(VehicleKitTest, WheelsStandOnSolidGroundButNotOnTriggerZones) {
     GameObject* plain = car;
     Zone("puddle", {30, 0.2f, 0}, {6, 0.4f, 8});

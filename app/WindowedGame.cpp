@@ -76,7 +76,7 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
 
     auto& render = engine.Service<engine::RenderService>();
     render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-    engine.Service<engine::AudioService>().UseSdlMixer();
+    engine.Service<engine::AudioService>().UseDevice();
 
     engine::SdlPlatform platform(engine, window);
     KeyboardDriving keyboard(engine);

@@ -19,6 +19,8 @@ public:
     virtual VoiceId Start(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, float pitch,
                           float offsetSeconds) = 0;
     virtual void SetVolume(VoiceId voice, float volume) = 0;
+    // Playback speed: 2 plays an octave up and twice as fast.
+    virtual void SetPitch(VoiceId voice, float pitch) = 0;
     virtual void Pause(VoiceId voice) = 0;
     virtual void Resume(VoiceId voice) = 0;
     // Ends the voice; an unknown or finished voice is ignored.

@@ -49,7 +49,6 @@ std::shared_ptr<AudioClip> LoadFromDisk(Resources& resources, std::string_view p
         return nullptr;
     }
     clip->path = std::string(path);
-    clip->encoded = std::move(*bytes);
     return std::make_shared<AudioClip>(std::move(*clip));
 }
 

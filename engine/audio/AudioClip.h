@@ -20,9 +20,6 @@ struct AudioClip {
     int channels = 1;
     int sampleRate = 22050;
     std::vector<std::int16_t> samples;  // interleaved PCM frames
-    // The file as it was read: a backend that decodes for itself (resampling to the device) starts
-    // from these bytes rather than from our PCM.
-    std::vector<std::uint8_t> encoded;
 
     std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
     float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0; }

@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 
@@ -26,8 +26,8 @@ NullAudioBackend& AudioService::UseNull() {
     return ref;
 }
 
-bool AudioService::UseSdlMixer() {
-    auto device = SdlMixerBackend::Open();
+bool AudioService::UseDevice() {
+    auto device = OpenAlBackend::Open();
     if (!device) {
         if (!nullBackend()) UseNull();
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The audio module of an engine: `engine.Service<AudioService>()`. It owns the output (silent
-// by default; UseSdlMixer for a real device), the one listener volume over everything, and moves
+// by default; UseDevice for a real one), the one listener volume over everything, and moves
 // every playing source on once per frame, at the start of the frame, by the frame's real time.
 #include <memory>
 #include <vector>
@@ -25,7 +25,7 @@ public:
     // Switching the output carries every playing source over at its position.
     NullAudioBackend& UseNull();
     // False, with one log line, when no audio device opens; the output is then the silent one.
-    bool UseSdlMixer();
+    bool UseDevice();
     AudioBackend& backend() { return *backend_; }
     // The silent output's record of plays, or nullptr while a device plays.
     NullAudioBackend* nullBackend();

@@ -131,7 +131,8 @@ void AudioSource::StartVoice() {
     auto& service = Service();
     voiceClip_ = clip.value;
     sentVolume_ = Volume();
-    voice_ = service.backend().Start(voiceClip_, sentVolume_, loop, std::max(pitch, 0.0f), position_);
+    sentPitch_ = std::max(pitch, 0.0f);
+    voice_ = service.backend().Start(voiceClip_, sentVolume_, loop, sentPitch_, position_);
 }
 
 void AudioSource::StopVoice() {
@@ -151,6 +152,9 @@ void AudioSource::SyncVolume() {
     float now = Volume();
     if (voice_ && now != sentVolume_) service_->backend().SetVolume(voice_, now);
     sentVolume_ = now;
+    float speed = std::max(pitch, 0.0f);
+    if (voice_ && speed != sentPitch_) service_->backend().SetPitch(voice_, speed);
+    sentPitch_ = speed;
     for (auto& shot : oneShots_) service_->backend().SetVolume(shot.voice, Volume(shot.scale));
 }
 
@@ -192,7 +196,8 @@ void AudioSource::Advance(float realSeconds) {
 void AudioSource::MoveToBackend(AudioBackend& backend) {
     if (voice_) {
         sentVolume_ = Volume();
-        voice_ = backend.Start(voiceClip_, sentVolume_, loop, std::max(pitch, 0.0f), position_);
+        sentPitch_ = std::max(pitch, 0.0f);
+        voice_ = backend.Start(voiceClip_, sentVolume_, loop, sentPitch_, position_);
         if (paused_ && voice_) backend.Pause(voice_);
     }
     // One-shots are short; they do not survive a change of output.

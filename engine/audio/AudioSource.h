@@ -29,7 +29,7 @@ public:
     bool mute = false;  // plays on, unheard
     bool loop = false;
     bool playOnAwake = true;
-    float pitch = 1;  // playback speed; the device output plays at 1 whatever it says
+    float pitch = 1;  // playback speed, followed while playing (the engine revs with it)
 
     // Replaces the clip; a playing clip stops and the position goes back to 0.
     void SetClip(std::shared_ptr<AudioClip> value);
@@ -63,6 +63,7 @@ private:
     };
     // Called by the service once per frame with the frame's real length.
     void Advance(float realSeconds);
+    // Sends volume and pitch changes to the output.
     void SyncVolume();
     void MoveToBackend(AudioBackend& backend);
     bool Idle() const { return !playing_ && oneShots_.empty(); }
@@ -77,6 +78,7 @@ private:
     std::shared_ptr<const AudioClip> voiceClip_;  // what the voice plays; a changed `clip` ends it
     VoiceId voice_ = 0;
     float sentVolume_ = -1;
+    float sentPitch_ = 1;
     bool playing_ = false;
     bool paused_ = false;
     bool tracked_ = false;

@@ -36,6 +36,10 @@ void NullAudioBackend::SetVolume(VoiceId voice, float volume) {
     if (auto* r = Mutable(voice)) r->volume = volume;
 }
 
+void NullAudioBackend::SetPitch(VoiceId voice, float pitch) {
+    if (auto* r = Mutable(voice)) r->pitch = pitch;
+}
+
 void NullAudioBackend::Pause(VoiceId voice) {
     if (auto* r = Mutable(voice)) r->paused = true;
 }

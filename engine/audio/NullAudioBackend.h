@@ -16,7 +16,7 @@ struct PlayRecord {
     float startVolume = 0;     // final volume when it started
     float volume = 0;          // final volume now (or when it ended)
     bool loop = false;
-    float pitch = 1;
+    float pitch = 1;           // now (or when it ended)
     float offset = 0;          // seconds into the clip where it started
     double startTime = 0;      // real seconds since the engine started
     long long startFrame = 0;  // engine frame in which it started
@@ -35,6 +35,7 @@ public:
     VoiceId Start(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, float pitch,
                   float offsetSeconds) override;
     void SetVolume(VoiceId voice, float volume) override;
+    void SetPitch(VoiceId voice, float pitch) override;
     void Pause(VoiceId voice) override;
     void Resume(VoiceId voice) override;
     void Stop(VoiceId voice) override;

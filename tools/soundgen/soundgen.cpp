@@ -1,7 +1,8 @@
-// Synthesises every sound of the game as 16-bit mono WAV: soundgen OUTPUT_DIR
+// Synthesises every sound of the game: soundgen OUTPUT_DIR
 //
 // The game ships no recorded audio; these are made at build time from a few oscillators, noise
-// and envelopes. Output is the same byte for byte on every run (own noise generator, no clock).
+// and envelopes. Short effects are 16-bit mono WAV at 22.05 kHz; the music and the long loops are
+// Ogg Vorbis. Output is the same byte for byte on every run (own noise generator, no clock).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,47 +10,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "tools/soundgen/Synth.h"
+
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+using namespace soundgen;
 
-using Buffer = std::vector<double>;  // -1..1
+constexpr int kRate = 22050;
+
+using Buffer = Sound;
 
 int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
-
-// xorshift32: the same noise everywhere, unlike the standard distributions.
-struct Noise {
-    std::uint32_t state;
-    explicit Noise(std::uint32_t seed) : state(seed ? seed : 1) {}
-    double Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-};
-
-double Square(double phase, double duty = 0.5) { return std::fmod(phase, 1.0) < duty ? 1.0 : -1.0; }
-double Triangle(double phase) {
-    double p = std::fmod(phase, 1.0);
-    return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-}
-double Saw(double phase) { return 2 * std::fmod(phase, 1.0) - 1; }
-
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
-
-// Attack and release ramps so that no note starts or stops with a click.
-double Envelope(int i, int n, double attack, double release) {
-    double t = static_cast<double>(i) / kRate, left = static_cast<double>(n - i) / kRate;
-    double a = attack > 0 ? std::min(1.0, t / attack) : 1.0;
-    double r = release > 0 ? std::min(1.0, left / release) : 1.0;
-    return a * r;
-}
 
 // Adds a tone of `seconds` at `at` seconds, with a pitch that glides from `fromHz` to `toHz`.
 void AddTone(Buffer& out, double at, double seconds, double fromHz, double toHz, double gain,
@@ -57,11 +31,11 @@ void AddTone(Buffer& out, double at, double seconds, double fromHz, double toHz,
              double decay = 0) {
     int start = Samples(at), n = Samples(seconds);
     double phase = 0;
-    for (int i = 0; i < n && start + i < static_cast<int>(out.size()); ++i) {
-        double k = static_cast<double>(i) / n;
+    for (int i = 0; i < n && start + i < out.frames(); ++i) {
+        double k = static_cast<double>(i) / n, t = static_cast<double>(i) / kRate;
         phase += (fromHz + (toHz - fromHz) * k) / kRate;
-        double amp = gain * Envelope(i, n, attack, release) * (decay > 0 ? std::exp(-decay * i / kRate) : 1.0);
-        out[static_cast<size_t>(start + i)] += amp * wave(phase);
+        double amp = gain * Envelope(t, seconds, attack, release) * (decay > 0 ? std::exp(-decay * t) : 1.0);
+        out.Add(start + i, amp * wave(phase));
     }
 }
 
@@ -71,9 +45,9 @@ void AddNoise(Buffer& out, double at, double seconds, double gain, double smooth
     Noise noise(seed);
     int start = Samples(at), n = Samples(seconds);
     double y = 0;
-    for (int i = 0; i < n && start + i < static_cast<int>(out.size()); ++i) {
+    for (int i = 0; i < n && start + i < out.frames(); ++i) {
         y += (noise.Next() - y) * smoothing;
-        out[static_cast<size_t>(start + i)] += gain * Envelope(i, n, attack, release) * y;
+        out.Add(start + i, gain * Envelope(static_cast<double>(i) / kRate, seconds, attack, release) * y);
     }
 }
 
@@ -81,17 +55,18 @@ void AddNoise(Buffer& out, double at, double seconds, double gain, double smooth
 // overhang is faded into the start.
 Buffer Loop(double seconds, double overlap, const std::function<void(Buffer&)>& fill) {
     int n = Samples(seconds), fade = Samples(overlap);
-    Buffer long_(static_cast<size_t>(n + fade), 0.0);
+    Buffer long_(kRate, false, (n + fade) / static_cast<double>(kRate));
     fill(long_);
-    Buffer out(long_.begin(), long_.begin() + n);
+    Buffer out(kRate, false, n / static_cast<double>(kRate));
+    std::copy(long_.left.begin(), long_.left.begin() + n, out.left.begin());
     for (int i = 0; i < fade; ++i) {
         double w = static_cast<double>(i) / fade;
-        out[static_cast<size_t>(i)] = long_[static_cast<size_t>(i)] * w + long_[static_cast<size_t>(n + i)] * (1 - w);
+        out.left[static_cast<size_t>(i)] = long_.left[static_cast<size_t>(i)] * w + long_.left[static_cast<size_t>(n + i)] * (1 - w);
     }
     return out;
 }
 
-Buffer Silence(double seconds) { return Buffer(static_cast<size_t>(Samples(seconds)), 0.0); }
+Buffer Silence(double seconds) { return Buffer(kRate, false, seconds); }
 
 // ---- the sounds ---------------------------------------------------------------------------------
 
@@ -99,31 +74,6 @@ Buffer Button() {
     auto b = Silence(0.08);
     AddTone(b, 0, 0.08, 1400, 700, 0.6, [](double p) { return std::sin(kTwoPi * p); }, 0.001, 0.01, 60);
     AddNoise(b, 0, 0.012, 0.3, 0.6, 11, 0.0005, 0.008);
-    return b;
-}
-
-// 120 beats a minute, four bars of four: C, G, A minor, F. Square lead, triangle bass.
-Buffer Theme() {
-    constexpr double beat = 0.5;
-    const int roots[4] = {48, 43, 45, 41};  // C3 G2 A2 F2
-    const int melody[32] = {72, 76, 79, 76, 74, 72, 74, 76,   // C
-                            74, 71, 67, 71, 74, 76, 74, 71,   // G
-                            72, 76, 81, 79, 76, 74, 72, 76,   // Am
-                            77, 76, 74, 72, 74, 76, 79, 77};  // F
-    auto b = Silence(16 * beat);
-    for (int i = 0; i < 32; ++i) {
-        double hz = NoteHz(melody[i]);
-        AddTone(b, i * beat / 2, beat / 2 * 0.9, hz, hz, 0.22, [](double p) { return Square(p, 0.25); }, 0.004, 0.03, 2.5);
-    }
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int q = 0; q < 4; ++q) {
-            int note = roots[bar] + (q % 2 ? 7 : 0);  // root and fifth
-            double hz = NoteHz(note);
-            AddTone(b, (bar * 4 + q) * beat, beat * 0.85, hz, hz, 0.35, Triangle, 0.005, 0.05);
-        }
-    }
-    // A light hat on the off-beats keeps it moving.
-    for (int i = 0; i < 16; ++i) AddNoise(b, i * beat + beat / 2, 0.03, 0.08, 0.9, 100 + i, 0.001, 0.02);
     return b;
 }
 
@@ -135,26 +85,133 @@ Buffer Coins() {
     return b;
 }
 
+// The stings stay under a second: the sound player removes a one-shot's object after one.
 Buffer Win() {
     auto b = Silence(0.95);
+    auto brass = [](double p) { return 0.6 * Square(p, 0.4) + 0.4 * Triangle(p); };
     const int notes[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
-        double len = i == 3 ? 0.47 : 0.14;
-        AddTone(b, i * 0.16, len, NoteHz(notes[i]), NoteHz(notes[i]), 0.3, [](double p) { return Square(p, 0.5); }, 0.003,
-                i == 3 ? 0.25 : 0.02);
-        AddTone(b, i * 0.16, len, NoteHz(notes[i] - 12), NoteHz(notes[i] - 12), 0.2, Triangle, 0.003, 0.05);
+        double at = i * 0.12, len = i == 3 ? 0.95 - at : 0.13;
+        AddTone(b, at, len, NoteHz(notes[i]), NoteHz(notes[i]), 0.22, brass, 0.004, i == 3 ? 0.35 : 0.02);
+        AddTone(b, at, len, NoteHz(notes[i] - 12), NoteHz(notes[i] - 12), 0.16, Triangle, 0.004, i == 3 ? 0.35 : 0.03);
     }
+    // The last note opens into a major chord with a sparkle on top.
+    for (int note : {76, 79}) AddTone(b, 0.36, 0.59, NoteHz(note), NoteHz(note), 0.12, Triangle, 0.01, 0.35);
+    for (int k = 0; k < 4; ++k)
+        AddTone(b, 0.4 + 0.09 * k, 0.3, NoteHz(96 + (k % 2) * 4), NoteHz(96 + (k % 2) * 4), 0.06,
+                [](double p) { return std::sin(kTwoPi * p); }, 0.002, 0.2, 9);
     return b;
 }
 
 Buffer Lost() {
-    auto b = Silence(1.0);
+    auto b = Silence(0.95);
     const int notes[4] = {67, 66, 65, 64};
     for (int i = 0; i < 4; ++i) {
-        double len = i == 3 ? 0.46 : 0.16;
+        double at = i * 0.17, len = i == 3 ? 0.95 - at : 0.15;
         double hz = NoteHz(notes[i]);
-        AddTone(b, i * 0.18, len, hz, i == 3 ? hz * 0.94 : hz, 0.3, Saw, 0.01, i == 3 ? 0.3 : 0.03);
+        // A muted horn that sags on its last note.
+        AddTone(b, at, len, hz, i == 3 ? hz * 0.94 : hz, 0.26, [](double p) { return 0.7 * Saw(p) + 0.3 * Triangle(p); },
+                0.015, i == 3 ? 0.25 : 0.03);
+        AddTone(b, at, len, hz / 2, i == 3 ? hz / 2 * 0.94 : hz / 2, 0.14, Triangle, 0.015, i == 3 ? 0.25 : 0.03);
     }
+    return b;
+}
+
+// The engine as a firing pulse at 55 Hz (about 1,650 rpm of a four-cylinder); the game bends its
+// pitch with the revolutions. Whole cycles only, so the loop joins without a seam, and each
+// firing a little different so it rumbles instead of buzzing.
+Buffer EngineLoop(bool underLoad) {
+    constexpr int kCycle = 400;  // samples: 22050 / 400 = 55.125 Hz
+    constexpr int kCycles = 55;
+    auto b = Silence(static_cast<double>(kCycle * kCycles) / kRate);
+    Noise jitter(underLoad ? 77 : 78), hiss(underLoad ? 79 : 80);
+    double lp = 0, noiseLp = 0;
+    // The filter runs over the loop twice and keeps the second pass, so it starts where it ends.
+    for (int pass = 0; pass < 2; ++pass) {
+        Noise cycleJitter(underLoad ? 77 : 78);
+        for (int c = 0; c < kCycles; ++c) {
+            double strength = 1 + 0.15 * cycleJitter.Next();
+            for (int k = 0; k < kCycle; ++k) {
+                double t = static_cast<double>(k) / kRate;
+                double pulse = std::exp(-t * (underLoad ? 140 : 220)) * std::sin(kTwoPi * (underLoad ? 170 : 120) * t);
+                double body = 0.5 * std::sin(kTwoPi * k / kCycle) + 0.25 * std::sin(2 * kTwoPi * k / kCycle + 0.5);
+                double rasp = underLoad ? 0.35 * Saw(3.0 * k / kCycle) : 0.1 * Saw(2.0 * k / kCycle);
+                noiseLp += 0.3 * (hiss.Next() - noiseLp);
+                double x = strength * (pulse + body + rasp) + (underLoad ? 0.25 : 0.12) * noiseLp * std::exp(-t * 60);
+                lp += (underLoad ? 0.35 : 0.2) * (x - lp);
+                if (pass == 1) b.left[static_cast<size_t>(c * kCycle + k)] = 0.5 * lp;
+            }
+        }
+    }
+    (void)jitter;
+    return b;
+}
+
+// Two tones, high and low, half a second each: whole cycles in each half so the loop is exact.
+Buffer Siren() {
+    auto b = Silence(1.0);
+    double phase = 0, lp = 0;
+    for (int i = 0; i < b.frames(); ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double hz = t < 0.5 ? 960 : 720;  // 480 and 360 whole cycles
+        phase += hz / kRate;
+        double x = 0.6 * Square(phase, 0.5) + 0.4 * Triangle(phase);
+        lp += 0.25 * (x - lp);
+        // Each change of tone is softened over a few milliseconds rather than clicking.
+        double edge = std::min({1.0, std::abs(t - 0.5) / 0.004, t / 0.004, (1.0 - t) / 0.004});
+        b.left[static_cast<size_t>(i)] = 0.45 * lp * (0.6 + 0.4 * edge);
+    }
+    return b;
+}
+
+// Tyres sliding: a squeal that wavers over hiss.
+Buffer Screech() {
+    return Loop(1.2, 0.2, [](Buffer& b) {
+        double seconds = static_cast<double>(b.frames()) / kRate;
+        Noise wobble(91);
+        double phase = 0, drift = 0;
+        for (int i = 0; i < b.frames(); ++i) {
+            double t = static_cast<double>(i) / kRate;
+            drift += 0.002 * (wobble.Next() - drift * 0.01);
+            phase += (1850 + 120 * std::sin(kTwoPi * 6.3 * t) + 60 * drift) / kRate;
+            b.left[static_cast<size_t>(i)] += 0.28 * (std::sin(kTwoPi * phase) + 0.3 * std::sin(2 * kTwoPi * phase));
+        }
+        AddNoise(b, 0, seconds, 0.35, 0.5, 92, 0, 0);
+    });
+}
+
+// A collision: a low thud with a rattle of panels.
+Buffer Thump() {
+    auto b = Silence(0.45);
+    AddTone(b, 0, 0.45, 110, 38, 0.8, [](double p) { return std::sin(kTwoPi * p); }, 0.001, 0.1, 9);
+    AddNoise(b, 0, 0.12, 0.5, 0.25, 93, 0.0005, 0.08);
+    AddNoise(b, 0.02, 0.2, 0.15, 0.7, 94, 0.001, 0.15);
+    return b;
+}
+
+// The injured are aboard: three rising bell notes.
+Buffer Pickup() {
+    auto b = Silence(0.6);
+    auto bell = [](double p) { return std::sin(kTwoPi * p) + 0.25 * std::sin(3 * kTwoPi * p); };
+    const int notes[3] = {79, 84, 88};
+    for (int i = 0; i < 3; ++i) AddTone(b, i * 0.08, 0.6 - i * 0.08, NoteHz(notes[i]), NoteHz(notes[i]), 0.3, bell, 0.002, 0.2, 6);
+    return b;
+}
+
+// Delivered: a two-note chime in the win fanfare's key, so the two sound well together.
+Buffer Delivery() {
+    auto b = Silence(0.8);
+    auto bell = [](double p) { return std::sin(kTwoPi * p) + 0.3 * std::sin(2 * kTwoPi * p); };
+    AddTone(b, 0, 0.8, NoteHz(88), NoteHz(88), 0.28, bell, 0.002, 0.3, 4);
+    AddTone(b, 0.15, 0.65, NoteHz(84), NoteHz(84), 0.28, bell, 0.002, 0.3, 4);
+    return b;
+}
+
+// The countdown's last seconds: a dry wood-block tick.
+Buffer Tick() {
+    auto b = Silence(0.08);
+    AddTone(b, 0, 0.08, 1700, 1500, 0.6, [](double p) { return std::sin(kTwoPi * p); }, 0.0005, 0.02, 70);
+    AddNoise(b, 0, 0.01, 0.2, 0.7, 95, 0.0002, 0.008);
     return b;
 }
 
@@ -176,8 +233,8 @@ Buffer Tap() {
 
 Buffer Water() {
     return Loop(2.0, 0.25, [](Buffer& b) {
-        AddNoise(b, 0, static_cast<double>(b.size()) / kRate, 0.7, 0.35, 21, 0, 0);
-        AddNoise(b, 0, static_cast<double>(b.size()) / kRate, 0.3, 0.05, 22, 0, 0);
+        AddNoise(b, 0, static_cast<double>(b.frames()) / kRate, 0.7, 0.35, 21, 0, 0);
+        AddNoise(b, 0, static_cast<double>(b.frames()) / kRate, 0.3, 0.05, 22, 0, 0);
     });
 }
 
@@ -197,7 +254,7 @@ Buffer WaterHit(int variant) {
 
 Buffer Fire() {
     return Loop(3.0, 0.3, [](Buffer& b) {
-        double seconds = static_cast<double>(b.size()) / kRate;
+        double seconds = static_cast<double>(b.frames()) / kRate;
         AddNoise(b, 0, seconds, 0.45, 0.02, 41, 0, 0);  // the roar
         Noise pops(42);
         for (double t = 0.02; t < seconds - 0.03; t += 0.03 + 0.09 * (pops.Next() + 1) / 2)
@@ -235,38 +292,6 @@ Buffer Voice(int variant) {
 
 // ---- output -------------------------------------------------------------------------------------
 
-void PutU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
-}
-void PutU16(std::string& out, std::uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
-std::string Wav(const Buffer& samples) {
-    double peak = 0;
-    for (double s : samples) peak = std::max(peak, std::abs(s));
-    double gain = peak > 0.95 ? 0.95 / peak : 1.0;  // never clip
-    std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string out = "RIFF";
-    PutU32(out, 36 + dataBytes);
-    out += "WAVEfmt ";
-    PutU32(out, 16);
-    PutU16(out, 1);  // PCM
-    PutU16(out, 1);  // mono
-    PutU32(out, kRate);
-    PutU32(out, kRate * 2);
-    PutU16(out, 2);
-    PutU16(out, 16);
-    out += "data";
-    PutU32(out, dataBytes);
-    for (double s : samples) {
-        auto v = static_cast<std::int16_t>(std::lround(std::clamp(s * gain, -1.0, 1.0) * 32767));
-        PutU16(out, static_cast<std::uint16_t>(v));
-    }
-    return out;
-}
-
 bool Write(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     // Written beside and renamed, so a build stopped half-way leaves no torn file behind.
@@ -290,20 +315,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Sounds";
+    // Made afresh: a sound that changed format or was dropped must not linger under its old name.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     struct Entry {
         const char* name;
         std::function<Buffer()> make;
+        bool compressed = false;
     };
     const Entry sounds[] = {
         {"Button", Button},
-        {"BGM", Theme},
-        {"BGMusic", Theme},
+        {"BGM", MenuTheme, true},
+        {"DriveMusic", DriveTheme, true},
         {"Coins", Coins},
         {"Win", Win},
         {"Lost", Lost},
-        {"EngineStart", EngineStart},
         {"defaultenginesounds/DefaultEngineStart", EngineStart},
-        {"Tap", Tap},
+        {"EngineIdle", [] { return EngineLoop(false); }},
+        {"EngineLoad", [] { return EngineLoop(true); }},
+        {"Siren", Siren},
+        {"Screech", Screech},
+        {"Thump", Thump},
+        {"Pickup", Pickup},
+        {"Delivery", Delivery},
+        {"Tick", Tick},
         {"FDBtn", Tap},
         {"Water", Water},
         {"WaterStart", WaterStart},
@@ -319,8 +354,9 @@ int main(int argc, char** argv) {
         {"Voice4", [] { return Voice(3); }},
     };
     for (auto& sound : sounds) {
-        auto file = dir / (std::string(sound.name) + ".wav");
-        if (!Write(file, Wav(sound.make()))) {
+        Buffer made = sound.make();
+        auto file = dir / (std::string(sound.name) + (sound.compressed ? ".ogg" : ".wav"));
+        if (!Write(file, sound.compressed ? Ogg(made, 0.25f) : Wav(made))) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
             return 1;
         }

@@ -208,6 +208,20 @@ TEST_F(AudioTest, SourceVolumeAndMuteChangesReachTheOutputByTheNextFrame) {
     EXPECT_FLOAT_EQ(out.Last("Sounds/Fire")->volume, 1);
 }
 
+// The engine loop revs by its pitch, so a change must reach the playing voice and move the clip's
+// position at that speed.
+TEST_F(AudioTest, PitchChangesReachThePlayingVoiceAndSetTheSpeed) {
+    source->SetClip(MakeClip("Sounds/Engine", 10));
+    source->loop = true;
+    source->Play();
+    Frames(1);
+    source->pitch = 2;
+    RunSeconds(1);
+    EXPECT_FLOAT_EQ(out.Last("Sounds/Engine")->pitch, 2);
+    EXPECT_EQ(out.PlaysOf("Sounds/Engine").size(), 1u);  // the same voice, not a restart
+    EXPECT_NEAR(source->time(), 2.0f, 0.1f);
+}
+
 // The sound player removes a one-shot's object after its lifetime in game time; a longer clip
 // is cut there.
 TEST_F(AudioTest, DestroyingTheObjectCutsTheClip) {

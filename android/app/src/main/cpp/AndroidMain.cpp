@@ -69,7 +69,7 @@ extern "C" int SDL_main(int, char**) {
     engine.SetPreferences(std::make_unique<engine::Preferences>(fs::path(SDL_AndroidGetInternalStoragePath()) / "prefs.sqlite"));
     auto& render = engine.Service<engine::RenderService>();
     render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-    engine.Service<engine::AudioService>().UseSdlMixer();
+    engine.Service<engine::AudioService>().UseDevice();
     engine::SdlPlatform platform(engine, *window);
 
     engine.Service<game::HostBridge>().activity = &host;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioFixture.h"
 
@@ -13,44 +13,49 @@ using enginetest::MakeClip;
 namespace {
 
 // The real mixer on SDL's dummy device: no sound card needed, but every mixer call is real.
-struct SdlMixerTest : AudioTest {
-    SdlMixerBackend* mixer = nullptr;
+struct OpenAlTest : AudioTest {
+    OpenAlBackend* mixer = nullptr;
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!audio.UseSdlMixer()) GTEST_SKIP() << "SDL cannot open an audio device here";
-        mixer = dynamic_cast<SdlMixerBackend*>(&audio.backend());
+        if (!audio.UseDevice()) GTEST_SKIP() << "SDL cannot open an audio device here";
+        mixer = dynamic_cast<OpenAlBackend*>(&audio.backend());
         ASSERT_NE(mixer, nullptr);
     }
 };
 
-TEST_F(SdlMixerTest, PlaysAGeneratedClipWithChannelVolumeFromSourceAndListener) {
+TEST_F(OpenAlTest, PlaysAGeneratedClipWithGainFromSourceAndListenerAndFollowsPitch) {
     source->SetClip("Sounds/Button");
     ASSERT_TRUE(source->clip);
     source->volume = 0.5f;
     source->Play();
     EXPECT_EQ(mixer->ActiveVoices(), 1);
     const VoiceId first = 1;  // a fresh mixer numbers its voices from 1
-    EXPECT_EQ(mixer->ChannelVolume(first), 64);
+    EXPECT_FLOAT_EQ(mixer->VoiceGain(first), 0.5f);
     AudioListener::SetVolume(0.5f);
-    EXPECT_EQ(mixer->ChannelVolume(first), 32);
+    EXPECT_FLOAT_EQ(mixer->VoiceGain(first), 0.25f);
+    source->pitch = 1.5f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(mixer->VoicePitch(first), 1.5f);
 
-    RunSeconds(source->clip->length() + 0.1f);
+    RunSeconds(source->clip->length() / 1.5f + 0.2f);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(mixer->ActiveVoices(), 0);
+    EXPECT_EQ(mixer->LoadedClips(), 0);  // the samples left the mixer with the last voice
 }
 
-TEST_F(SdlMixerTest, OverlappingSoundsPauseResumeAndLateStartsAllPlay) {
+TEST_F(OpenAlTest, OverlappingSoundsPauseResumeAndLateStartsAllPlay) {
     std::vector<AudioSource*> sources;
-    for (int i = 0; i < 40; ++i) {  // more than the mixer's first channels
+    for (int i = 0; i < 40; ++i) {
         auto* s = GameObject::Create("Temp")->AddComponent<AudioSource>();
         s->SetClip("Sounds/BGM");
         s->Play();
         sources.push_back(s);
     }
     EXPECT_EQ(mixer->ActiveVoices(), 40);
+    EXPECT_EQ(mixer->LoadedClips(), 1);  // one upload however many play it
     sources[0]->Pause();
     sources[0]->UnPause();
-    sources[1]->SetTime(4.0f);  // starts a view into the clip
+    sources[1]->SetTime(4.0f);
     sources[2]->SetTime(100.0f);  // past the end: clamped, nothing breaks
     Frames(2);
     EXPECT_TRUE(sources[1]->isPlaying());
@@ -58,10 +63,8 @@ TEST_F(SdlMixerTest, OverlappingSoundsPauseResumeAndLateStartsAllPlay) {
     EXPECT_EQ(mixer->ActiveVoices(), 0);
 }
 
-TEST_F(SdlMixerTest, ClipMadeInMemoryPlaysAndSwitchingBackToSilenceCarriesOver) {
-    auto clip = MakeClip("Sounds/Made", 3);
-    clip->encoded.clear();
-    source->SetClip(clip);
+TEST_F(OpenAlTest, ClipMadeInMemoryPlaysAndSwitchingBackToSilenceCarriesOver) {
+    source->SetClip(MakeClip("Sounds/Made", 3));
     source->Play();
     EXPECT_EQ(mixer->ActiveVoices(), 1);
     RunSeconds(0.5f);
@@ -76,7 +79,7 @@ TEST_F(AudioTest, DeviceThatDoesNotOpenFallsBackToTheSilentOutput) {
     std::string saved = was ? was : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
-    bool opened = audio.UseSdlMixer();
+    bool opened = audio.UseDevice();
     if (was)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
@@ -89,7 +92,7 @@ TEST_F(AudioTest, DeviceThatDoesNotOpenFallsBackToTheSilentOutput) {
     EXPECT_EQ(audio.nullBackend()->PlayingCount(), 1);
 }
 
-TEST_F(SdlMixerTest, OutputPauseHoldsEveryChannelAndGivesBackOnlyWhatTheCallerLeftPlaying) {
+TEST_F(OpenAlTest, OutputPauseHoldsEveryVoiceAndGivesBackOnlyWhatTheCallerLeftPlaying) {
     auto* music = GameObject::Create("Music")->AddComponent<AudioSource>();
     music->SetClip("Sounds/BGM");
     music->Play();
@@ -99,21 +102,21 @@ TEST_F(SdlMixerTest, OutputPauseHoldsEveryChannelAndGivesBackOnlyWhatTheCallerLe
     const VoiceId musicVoice = 1, pausedVoice = 2;
 
     audio.SetOutputPaused(true);
-    EXPECT_TRUE(mixer->ChannelPaused(musicVoice));
+    EXPECT_TRUE(mixer->VoiceHeld(musicVoice));
     // A sound started while the app is in the background waits as well.
     auto* late = GameObject::Create("Late")->AddComponent<AudioSource>();
     late->SetClip("Sounds/Button");
     late->Play();
-    EXPECT_TRUE(mixer->ChannelPaused(3));
+    EXPECT_TRUE(mixer->VoiceHeld(3));
     // Unpausing a source in the background does not let it sound before the app is back.
     source->UnPause();
-    EXPECT_TRUE(mixer->ChannelPaused(pausedVoice));
+    EXPECT_TRUE(mixer->VoiceHeld(pausedVoice));
     source->Pause();
 
     audio.SetOutputPaused(false);
-    EXPECT_FALSE(mixer->ChannelPaused(musicVoice));
-    EXPECT_FALSE(mixer->ChannelPaused(3));
-    EXPECT_TRUE(mixer->ChannelPaused(pausedVoice));
+    EXPECT_FALSE(mixer->VoiceHeld(musicVoice));
+    EXPECT_FALSE(mixer->VoiceHeld(3));
+    EXPECT_TRUE(mixer->VoiceHeld(pausedVoice));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/engine/audio/SoundAnalysis.h"
 
 using namespace engine;
 
@@ -27,9 +28,10 @@ TEST(GeneratedSoundsTest, EveryClipIsAValidMonoWavOfItsIntendedLength) {
         const char* name;
         float minSeconds, maxSeconds;
     } cases[] = {
-        {"Button", 0.03f, 0.2f},    {"BGM", 8, 8},        {"BGMusic", 8, 8},        {"Win", 0.5f, 1},
-        {"Lost", 0.5f, 1},          {"FDBtn", 0.05f, 0.3f}, {"Tap", 0.05f, 0.3f},   {"Coins", 0.2f, 1},
-        {"EngineStart", 2, 2},      {"defaultenginesounds/DefaultEngineStart", 2, 2},
+        {"Button", 0.03f, 0.2f},    {"Win", 0.5f, 1},       {"Lost", 0.5f, 1},        {"FDBtn", 0.05f, 0.3f},
+        {"Coins", 0.2f, 1},         {"defaultenginesounds/DefaultEngineStart", 2, 2},
+        {"EngineIdle", 0.5f, 2},    {"EngineLoad", 0.5f, 2}, {"Siren", 1, 1},         {"Screech", 0.5f, 2},
+        {"Thump", 0.2f, 1},         {"Pickup", 0.3f, 1},    {"Delivery", 0.3f, 1},    {"Tick", 0.03f, 0.2f},
         {"Water", 1, 4},            {"WaterStart", 0.2f, 1}, {"WaterHit1", 0.05f, 0.5f},
         {"WaterHit2", 0.05f, 0.5f}, {"WaterHit3", 0.05f, 0.5f}, {"Fire", 1, 4},  {"Unlock", 0.2f, 1},
         {"Wheel", 0.01f, 0.1f},     {"Voice1", 0.3f, 3},   {"Voice2", 0.3f, 3},    {"Voice3", 0.3f, 3},
@@ -141,6 +143,51 @@ TEST(OggDecodeTest, GarbageDoesNotDecode) {
     std::vector<std::uint8_t> junk(100, 0x4F);
     EXPECT_FALSE(DecodeOgg(junk));
     EXPECT_FALSE(DecodeOgg({}));
+}
+
+}  // namespace
+
+namespace {
+
+// The two themes: over a minute each, stereo at 44.1 kHz, centred, joining without a seam and
+// never repeating a stretch within a minute (the old theme was one 8-second loop).
+TEST(GeneratedSoundsTest, ThemesAreLongStereoLoopsThatDoNotRepeatWithinAMinute) {
+    for (const char* name : {"BGM", "DriveMusic"}) {
+        SCOPED_TRACE(name);
+        auto file = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Sounds" / (std::string(name) + ".ogg");
+        auto clip = DecodeOgg(ReadAll(file));
+        ASSERT_TRUE(clip) << file;
+        EXPECT_EQ(clip->channels, 2);
+        EXPECT_EQ(clip->sampleRate, 44100);
+        EXPECT_GE(clip->length(), 60.0f);
+        auto sound = enginetest::Stereo::FromInterleaved(clip->samples, clip->sampleRate);
+        auto levels = enginetest::Measure(sound);
+        EXPECT_LT(levels.peakDbfs, -3.0);  // room left for everything played over it
+        EXPECT_LT(std::abs(levels.dcLeft), 0.005);
+        EXPECT_LT(std::abs(levels.dcRight), 0.005);
+        EXPECT_GT(levels.sideToMid, 0.05) << "left and right should differ";
+        // The join: the step from the last frame to the first is no bigger than steps inside.
+        double biggest = 0;
+        for (size_t i = 1; i < sound.left.size(); ++i) biggest = std::max(biggest, double(std::abs(sound.left[i] - sound.left[i - 1])));
+        EXPECT_LE(std::abs(sound.left.front() - sound.left.back()), biggest);
+        EXPECT_LT(std::abs(sound.left.front() - sound.left.back()), 0.05);
+        double repeat = enginetest::StrongestRepeat(sound, 3.0, 1.0, 60.0);
+        RecordProperty(std::string(name) + "_strongest_repeat", std::to_string(repeat));
+        EXPECT_LT(repeat, 0.9);
+    }
+}
+
+// The measure itself: a theme made of one bar copied over and over reads as a repeat.
+TEST(GeneratedSoundsTest, RepeatMeasureFindsACopiedStretch) {
+    enginetest::Stereo copied;
+    std::uint32_t state = 7;
+    std::vector<float> bar(44100 * 2);
+    for (auto& s : bar) state = state * 1664525u + 1013904223u, s = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+    for (int k = 0; k < 8; ++k) {
+        copied.left.insert(copied.left.end(), bar.begin(), bar.end());
+        copied.right.insert(copied.right.end(), bar.begin(), bar.end());
+    }
+    EXPECT_GT(enginetest::StrongestRepeat(copied, 1.0, 1.0, 60.0), 0.99);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ if(NOT status EQUAL 0 OR NOT EXISTS ${deb})
   message(FATAL_ERROR "cpack made no ${DEB} (exit ${status}):\n${out}\n${err}")
 endif()
 execute_process(COMMAND dpkg-deb --field ${deb} Package Architecture Depends OUTPUT_VARIABLE fields)
-foreach(expected "Package: siren" "Architecture: amd64" "libsdl2-2.0-0" "libsdl2-mixer-2.0-0" "libbullet"
+foreach(expected "Package: siren" "Architecture: amd64" "libsdl2-2.0-0" "libopenal1" "libbullet"
                  "libcurl4" "libsqlite3-0" "libepoxy0" "libavcodec" "libc6")
   string(FIND "${fields}" "${expected}" at)
   if(at EQUAL -1)

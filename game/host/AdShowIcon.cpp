@@ -2,11 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "game/host/AdShow.h"
 #include "game/host/ClientIdeSystem.h"
+#include "game/ui/BKMusic.h"
 
 namespace game {
 
-SIREN_COMPONENT(AdShowIcon, engine::NoBase) { t.Operation("ChengeShow", &AdShowIcon::ChengeShow); }
+SIREN_COMPONENT(AdShowIcon, engine::NoBase) {
+    t.Operation("ChengeShow", &AdShowIcon::ChengeShow).Operation("OpenMoreGames", &AdShowIcon::OpenMoreGames);
+}
 
 void AdShowIcon::Start() {
     // Whoever asked, the answer sets every active widget of the kind.
@@ -16,5 +20,10 @@ void AdShowIcon::Start() {
 }
 
 void AdShowIcon::ChengeShow(bool show) { gameObject()->SetActive(show); }
+
+void AdShowIcon::OpenMoreGames() {
+    AdShow::AdMore();
+    BKMusic::Instance().PlaySound("Sounds/Button");
+}
 
 }  // namespace game

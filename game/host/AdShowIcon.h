@@ -9,6 +9,8 @@ public:
     // Asks for the channel configuration; the answer sets every active AdShowIcon, not only this one.
     void Start() override;
     void ChengeShow(bool show);
+    // The entry's own button: the host's list of more games, as the menu's more-games button.
+    void OpenMoreGames();
 };
 
 }  // namespace game

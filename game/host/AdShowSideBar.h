@@ -9,6 +9,8 @@ public:
     // Asks for the channel configuration; the answer sets every active AdShowSideBar, not only this one.
     void Start() override;
     void ChengeShow(bool show);
+    // The entry's own button: the side card offer.
+    void OpenSideCard();
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,6 +218,29 @@ Canvas Gift() {
     return c;
 }
 
+// The one close button of every window: a red disc with a white cross.
+Canvas Close() {
+    Canvas c(128, 128);
+    c.Shadow(Circle({64, 68}, 56), 6, Hex(0x5a0d00, 0.35f));
+    c.Fill(Circle({64, 64}, 58), Hex(0xffffff));
+    c.FillVertical(Circle({64, 64}, 50), Hex(0xff6b5a), Hex(0xd32f2f));
+    for (auto [a, b] : {std::pair<P, P>{{44, 44}, {84, 84}}, std::pair<P, P>{{84, 44}, {44, 84}}})
+        c.Fill(Capsule(a, b, 8), Hex(0xffffff));
+    return c;
+}
+
+// The mark of every reward video button: a play triangle with rounded corners, drawn white so it
+// sits on the button's own colour.
+Canvas Play() {
+    Canvas c(96, 96);
+    const P a{30, 18}, b{30, 78}, tip{80, 48};
+    c.Shadow(Polygon({{a.x, a.y + 3}, {b.x, b.y + 3}, {tip.x, tip.y + 3}}), 3, Hex(0x000000, 0.25f));
+    c.Fill(Polygon({a, b, tip}), Hex(0xffffff));
+    for (auto [from, to] : {std::pair<P, P>{a, b}, std::pair<P, P>{b, tip}, std::pair<P, P>{tip, a}})
+        c.Fill(Capsule(from, to, 5), Hex(0xffffff));
+    return c;
+}
+
 Canvas Lock() {
     Canvas c(128, 128);
     c.Fill(Minus(Box(34, 12, 60, 70, 30), Box(46, 24, 36, 70, 18)), Hex(0xb8c2cc));
@@ -332,6 +356,8 @@ int main(int argc, char** argv) {
     save(Coin(), "Coin");
     save(Stamina(), "Stamina");
     save(Lock(), "Lock");
+    save(Close(), "Close");
+    save(Play(), "Play");
     save(Gift(), "Gift");
     save(Wheel(), "Wheel");
     save(WheelPointer(), "WheelPointer");

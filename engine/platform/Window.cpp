@@ -26,6 +26,7 @@ namespace {
 struct ContextKind {
     int profile, major, minor;
     bool gles;
+    int samples;  // multisampling of the window's framebuffer, 0 for none
 };
 
 bool TryOpen(Window::Handles& h, const WindowOptions& options, const ContextKind& kind) {
@@ -35,6 +36,8 @@ bool TryOpen(Window::Handles& h, const WindowOptions& options, const ContextKind
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, kind.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kind.samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -56,9 +59,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         throw std::runtime_error(std::string("no video: ") + SDL_GetError());
     std::unique_ptr<Window> window(new Window());
     window->handles_ = std::make_unique<Handles>();
-    const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    // Smoothed edges on the desktop where the driver offers them; hidden windows only lend
+    // their context to offscreen frames, which keep to single samples.
+    const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, 4},
+                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, 0},
+                                 {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true, 0}};
     bool opened = false;
     for (const auto& kind : kinds) {
+        if (kind.samples > 0 && (options.hidden || !options.multisample)) continue;
         if (TryOpen(*window->handles_, options, kind)) {
             window->gles_ = kind.gles;
             opened = true;

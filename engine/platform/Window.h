@@ -14,6 +14,7 @@ struct WindowOptions {
     bool resizable = true;
     bool hidden = false;  // tests and screenshots that need a context, not a window on screen
     bool vsync = true;
+    bool multisample = true;  // 4x where the desktop driver has it
 };
 
 class Window {

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -32,20 +33,31 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vShade;
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+out vec3 vShadow;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
-    vShade = aShade;
+    // Shades are picked like colours, on screen.
+    vShade = pow(aShade, 2.2);
+#if SHADOWS
+    // Looked up a little off the surface, so a face does not shade itself in stripes.
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowOffset, 1.0)).xyz;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Soft light without shadows: a wrapped sun term over a sky/ground ambient, so faces turned
-// away from the sun keep their colour instead of going black. Compiled once per combination of
-// point-light count, picture and fog a frame needs: a loop or a lookup that a level does not use
-// costs every fragment on a software rasteriser.
+// Light in linear terms: a sun (dimmed where the shadow map says something stands between),
+// a sky-over-ground hemisphere for the rest, point lights, a surface's own glow; far away the
+// colour fades into the sky behind it, and the sum is encoded for the screen. Compiled once
+// per combination of point-light count, picture, fog and shadow a frame needs: a loop or a
+// lookup that a level does not use costs every fragment on a software rasteriser.
 const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -55,6 +67,8 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 #if TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -65,19 +79,44 @@ uniform float uPointRange[POINT_LIGHTS];
 #endif
 #if FOG
 uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+SKY_FUNCTION
+#endif
+#if SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+in vec3 vShadow;
 #endif
 out vec4 fragColor;
+#if SHADOWS
+// Four filtered taps a texel and a half apart: an edge fades over a few texels instead of
+// stepping. Past the map's edge everything is sunlit, reached gradually.
+float Sunlit() {
+    vec2 edge = abs(vShadow.xy - 0.5);
+    float outside = smoothstep(0.44, 0.5, max(edge.x, edge.y));
+    if (outside >= 1.0 || vShadow.z >= 1.0) return 1.0;
+    float o = uShadowTexel * 0.75;
+    float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-o, -o), vShadow.z)) +
+              texture(uShadowMap, vec3(vShadow.xy + vec2(o, -o), vShadow.z)) +
+              texture(uShadowMap, vec3(vShadow.xy + vec2(-o, o), vShadow.z)) +
+              texture(uShadowMap, vec3(vShadow.xy + vec2(o, o), vShadow.z));
+    return mix(s * 0.25, 1.0, outside);
+}
+#endif
 void main() {
     vec3 n = normalize(vNormal);
     vec4 base = uColor * vec4(vec3(vShade), 1.0);
 #if TEXTURED
-    base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    vec4 picture = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    base *= vec4(pow(picture.rgb, vec3(2.2)), picture.a);
 #endif
-    float sun = max(dot(n, -uSunDirection) * 0.6 + 0.4, 0.0);
-    vec3 ambient = mix(vec3(0.26, 0.24, 0.22), vec3(0.40, 0.44, 0.50), n.y * 0.5 + 0.5);
-    vec3 light = ambient + uSunColor * sun * 0.78;
+    float sun = max(dot(n, -uSunDirection), 0.0);
+#if SHADOWS
+    if (sun > 0.0) sun *= Sunlit();
+#endif
+    vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + uSunColor * sun;
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i] - vWorld;
@@ -88,11 +127,61 @@ void main() {
 #endif
     vec3 colour = base.rgb * light + uEmission;
 #if FOG
-    float f = clamp((length(vWorld - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    colour = mix(colour, uFogColor, f);
+    vec3 look = vWorld - uCameraPosition;
+    float distance = length(look);
+    float f = clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    colour = mix(colour, Sky(look / max(distance, 0.0001)), f);
 #endif
-    fragColor = vec4(colour, base.a);
+    fragColor = vec4(pow(colour, vec3(1.0 / 2.2)), base.a);
 }
+)";
+
+// Where no surface is: the sky, from the fog's colour at the horizon up to the camera's
+// background colour overhead. Drawn after the opaque surfaces at the far plane, so only the
+// pixels they left are shaded.
+const char* kSkyVertex = R"(
+in vec2 aPosition;
+uniform vec3 uRight;    // the camera's right, per unit of screen x (-1..1)
+uniform vec3 uUp;       // its up, per unit of screen y
+uniform vec3 uForward;
+out vec3 vLook;
+void main() {
+    vLook = uForward + uRight * aPosition.x + uUp * aPosition.y;
+    gl_Position = vec4(aPosition, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vLook;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+SKY_FUNCTION
+void main() {
+    fragColor = vec4(pow(Sky(normalize(vLook)), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+// The sky's colour seen in a direction (linear light): the horizon colour up to a little above
+// eye level, then easing into the zenith colour.
+const char* kSkyFunction = R"(
+vec3 Sky(vec3 direction) {
+    float t = clamp(direction.y * 2.2, 0.0, 1.0);
+    return mix(uHorizon, uZenith, t * (2.0 - t));
+}
+)";
+
+const char* kDepthVertex = R"(
+in vec3 aPosition;
+uniform mat4 uLightViewProjection;
+uniform mat4 uModel;
+void main() {
+    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
 )";
 
 // Every UI element of a frame goes into one vertex buffer, so what differs between elements
@@ -252,28 +341,93 @@ struct UiVertex {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProjection, model, normalMatrix, color, emission, texture, sunDirection, sunColor;
-    GLint pointPosition, pointColor, pointRange, cameraPosition, fogColor, fog;
+    GLint viewProjection, model, normalMatrix, color, emission, texture, sunDirection, sunColor, skyLight, groundLight;
+    GLint pointPosition, pointColor, pointRange, cameraPosition, fog, horizon, zenith;
+    GLint shadowMatrix, shadowOffset, shadowMap, shadowTexel;
 };
 
 struct MeshVariant {
     int pointLights = 0;
-    bool textured = false, fog = false;
-    int Key() const { return pointLights | (textured ? 16 : 0) | (fog ? 32 : 0); }
+    bool textured = false, fog = false, shadows = false;
+    int Key() const { return pointLights | (textured ? 16 : 0) | (fog ? 32 : 0) | (shadows ? 64 : 0); }
 };
 
+std::string WithSky(const char* source) {
+    std::string text = source;
+    text.replace(text.find("SKY_FUNCTION"), 12, kSkyFunction);
+    return text;
+}
+
 MeshProgram LinkMeshProgram(MeshVariant v) {
-    std::string defines = "#define POINT_LIGHTS " + std::to_string(v.pointLights) + "\n#define TEXTURED " +
-                          std::to_string(v.textured ? 1 : 0) + "\n#define FOG " + std::to_string(v.fog ? 1 : 0) + "\n";
+    auto flag = [](const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+    std::string defines = flag("POINT_LIGHTS", v.pointLights) + flag("TEXTURED", v.textured) + flag("FOG", v.fog) +
+                          flag("SHADOWS", v.shadows);
+    static const std::string fragment = WithSky(kMeshFragment);
     MeshProgram p;
-    p.id = Link(defines, kMeshVertex, kMeshFragment, {"aPosition", "aNormal", "aUv", "aShade"});
+    p.id = Link(defines, kMeshVertex, fragment.c_str(), {"aPosition", "aNormal", "aUv", "aShade"});
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProjection = at("uViewProjection"), p.model = at("uModel"), p.normalMatrix = at("uNormalMatrix");
     p.color = at("uColor"), p.emission = at("uEmission"), p.texture = at("uTexture");
     p.sunDirection = at("uSunDirection"), p.sunColor = at("uSunColor");
+    p.skyLight = at("uSkyLight"), p.groundLight = at("uGroundLight");
     p.pointPosition = at("uPointPosition"), p.pointColor = at("uPointColor"), p.pointRange = at("uPointRange");
-    p.cameraPosition = at("uCameraPosition"), p.fogColor = at("uFogColor"), p.fog = at("uFog");
+    p.cameraPosition = at("uCameraPosition"), p.fog = at("uFog"), p.horizon = at("uHorizon"), p.zenith = at("uZenith");
+    p.shadowMatrix = at("uShadowMatrix"), p.shadowOffset = at("uShadowOffset");
+    p.shadowMap = at("uShadowMap"), p.shadowTexel = at("uShadowTexel");
     return p;
+}
+
+struct SkyProgram {
+    GLuint id = 0;
+    GLint right, up, forward, horizon, zenith;
+};
+
+struct DepthProgram {
+    GLuint id = 0;
+    GLint lightViewProjection, model;
+};
+
+// Colours are picked as they look on screen; light adds up in linear terms.
+Vec3 Linear(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+// A light may be brighter than white (colour x intensity): its hue is converted, its strength kept.
+Vec3 LinearLight(Color c) {
+    float k = std::max({1.0f, c.r, c.g, c.b});
+    return Linear({c.r / k, c.g / k, c.b / k}) * k;
+}
+
+// The sun's shadow map covers a square this many metres across, centred a little ahead of the
+// camera, in this many texels a side: about 8 cm a texel, softened by the filter.
+constexpr int kShadowSize = 1024;
+constexpr float kShadowRadius = 40;
+constexpr float kShadowDepth = 150;  // metres towards and away from the sun around the centre
+
+// World to the sun's clip space, for a square of kShadowRadius around `focus`, moved only in
+// whole texels so the shadows of still things do not crawl as the camera moves.
+Mat4 SunViewProjection(Vec3 direction, Vec3 focus) {
+    Vec3 d = direction.Normalized();
+    Vec3 up = std::fabs(d.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    Vec3 right = Vec3::Cross(up, d).Normalized();
+    Vec3 top = Vec3::Cross(d, right);
+    const float texel = 2 * kShadowRadius / kShadowSize;
+    float x = std::floor(Vec3::Dot(focus, right) / texel) * texel;
+    float y = std::floor(Vec3::Dot(focus, top) / texel) * texel;
+    float z = Vec3::Dot(focus, d);
+    Mat4 m;
+    auto row = [&](int r, Vec3 axis, float offset, float scale) {
+        m.At(r, 0) = axis.x / scale, m.At(r, 1) = axis.y / scale, m.At(r, 2) = axis.z / scale, m.At(r, 3) = -offset / scale;
+    };
+    row(0, right, x, kShadowRadius);
+    row(1, top, y, kShadowRadius);
+    row(2, d, z, kShadowDepth);
+    return m;
+}
+
+// The same, into the map's texture space (0..1 on every axis).
+Mat4 SunTextureMatrix(const Mat4& clip) {
+    Mat4 m = clip;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) m.At(r, c) = 0.5f * clip.At(r, c) + 0.5f * clip.At(3, c);
+    return m;
 }
 
 enum class UiMode { Flat = 0, Picture = 1, Text = 2, Rounded = 3 };
@@ -329,7 +483,12 @@ struct CachedText {
 
 struct GlRenderer::Impl {
     Font& font;
+    const bool desktop = epoxy_is_desktop_gl();
     std::map<int, MeshProgram> meshPrograms;
+    SkyProgram sky;
+    DepthProgram depth;
+    GLuint skyVao = 0, skyVbo = 0;
+    GLuint shadowFramebuffer = 0, shadowMap = 0;
     std::map<int, UiProgram> uiPrograms;
     GLuint uiVao = 0, uiVbo = 0;
     GLsizeiptr uiVboBytes = 0;
@@ -396,6 +555,48 @@ struct GlRenderer::Impl {
         // The programs every screen uses, so a bad driver fails here rather than mid-game.
         MeshProgramFor({});
         UiProgramFor(UiKey(UiMode::Flat, -1));
+
+        static const std::string skyFragment = WithSky(kSkyFragment);
+        sky.id = Link("", kSkyVertex, skyFragment.c_str(), {"aPosition"});
+        sky.right = glGetUniformLocation(sky.id, "uRight"), sky.up = glGetUniformLocation(sky.id, "uUp");
+        sky.forward = glGetUniformLocation(sky.id, "uForward");
+        sky.horizon = glGetUniformLocation(sky.id, "uHorizon"), sky.zenith = glGetUniformLocation(sky.id, "uZenith");
+        // One triangle over the whole screen.
+        const float corners[6] = {-1, -1, 3, -1, -1, 3};
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &skyVbo);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+
+        depth.id = Link("", kDepthVertex, kDepthFragment, {"aPosition"});
+        depth.lightViewProjection = glGetUniformLocation(depth.id, "uLightViewProjection");
+        depth.model = glGetUniformLocation(depth.id, "uModel");
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        SetSampling(true);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("renderer: no shadow map on this driver");
+            glDeleteFramebuffers(1, &shadowFramebuffer);
+            shadowFramebuffer = 0;
+        }
     }
 
     ~Impl() {
@@ -407,6 +608,12 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &uiVbo);
         for (auto& [key, program] : meshPrograms) glDeleteProgram(program.id);
         for (auto& [key, program] : uiPrograms) glDeleteProgram(program.id);
+        glDeleteProgram(sky.id);
+        glDeleteProgram(depth.id);
+        glDeleteVertexArrays(1, &skyVao);
+        glDeleteBuffers(1, &skyVbo);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        glDeleteTextures(1, &shadowMap);
     }
 
     static void SetSampling(bool smooth) {
@@ -504,62 +711,78 @@ struct GlRenderer::Impl {
         atlas.MarkUploaded();
     }
 
-    void DrawMeshes(const RenderFrame& frame) {
+    // Depth as the sun sees the opaque surfaces that cast shadows. Says whether any did.
+    bool DrawShadowMap(const RenderFrame& frame, const Mat4& sunClip, GLint target) {
+        if (!shadowFramebuffer) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.lightViewProjection, 1, GL_FALSE, sunClip.data());
+        bool any = false;
+        for (const Opaque& o : opaque) {
+            if (!o.draw->castsShadow) continue;
+            const GpuMesh& gpu = Upload(o.draw->mesh);
+            glUniformMatrix4fv(depth.model, 1, GL_FALSE, o.draw->model.data());
+            glBindVertexArray(gpu.vao);
+            glDrawArrays(GL_TRIANGLES, 0, gpu.count);
+            any = true;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, frame.width, frame.height);
+        return any;
+    }
+
+    void DrawSky(const CameraState& c, Vec3 horizon, Vec3 zenith) {
+        // The camera's axes are the view matrix's rows; z is flipped into GL's eye space.
+        Vec3 right{c.view.At(0, 0), c.view.At(0, 1), c.view.At(0, 2)};
+        Vec3 up{c.view.At(1, 0), c.view.At(1, 1), c.view.At(1, 2)};
+        Vec3 forward{-c.view.At(2, 0), -c.view.At(2, 1), -c.view.At(2, 2)};
+        right = right / c.projection.At(0, 0), up = up / c.projection.At(1, 1);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sky.id);
+        glUniform3f(sky.right, right.x, right.y, right.z);
+        glUniform3f(sky.up, up.x, up.y, up.z);
+        glUniform3f(sky.forward, forward.x, forward.y, forward.z);
+        glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
+        glUniform3f(sky.zenith, zenith.x, zenith.y, zenith.z);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    void DrawMeshes(const RenderFrame& frame) {
+        GLint target = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
         const auto& c = frame.camera;
         const Mat4 viewProjection = c.projection * c.view;
         const int points = std::min<int>(static_cast<int>(frame.pointLights.size()), kMaxPointLights);
         const bool fog = c.fogEnd > c.fogStart;
+        const Vec3 sunColour = LinearLight(frame.sun.color) * 0.85f;
+        // The sky overhead is the camera's background; towards the horizon it turns into the
+        // fog, so far things fade into the sky right behind them.
+        const Vec3 zenith = Linear(c.clearColor), horizon = fog ? Linear(c.fogColor) : zenith;
+        // Hemisphere light: the sky's colour, half greyed, from above; the horizon's, darker and
+        // warmer, bounced from the ground below.
+        const float skyGrey = 0.2126f * zenith.x + 0.7152f * zenith.y + 0.0722f * zenith.z;
+        const Vec3 skyLight = (Vec3{skyGrey, skyGrey, skyGrey} * 0.5f + zenith * 0.5f) * 0.62f;
+        const Vec3 groundLight = Vec3{horizon.x * 1.1f, horizon.y, horizon.z * 0.85f} * 0.24f;
         float positions[kMaxPointLights * 3] = {}, colours[kMaxPointLights * 3] = {}, ranges[kMaxPointLights] = {};
         for (int i = 0; i < points; ++i) {
             auto& p = frame.pointLights[i];
+            Vec3 colour = LinearLight(p.color);
             positions[i * 3] = p.position.x, positions[i * 3 + 1] = p.position.y, positions[i * 3 + 2] = p.position.z;
-            colours[i * 3] = p.color.r, colours[i * 3 + 1] = p.color.g, colours[i * 3 + 2] = p.color.b;
+            colours[i * 3] = colour.x, colours[i * 3 + 1] = colour.y, colours[i * 3 + 2] = colour.z;
             ranges[i] = p.range;
         }
-        // A program's frame-wide uniforms are set when it is first used in the frame.
-        bool ready[2] = {false, false};
-        GLuint current = 0;
-        auto use = [&](bool textured) -> const MeshProgram& {
-            const MeshProgram& p = MeshProgramFor({points, textured, fog});
-            if (p.id == current) return p;
-            current = p.id;
-            glUseProgram(p.id);
-            if (ready[textured]) return p;
-            ready[textured] = true;
-            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.data());
-            glUniform3f(p.sunDirection, frame.sun.direction.x, frame.sun.direction.y, frame.sun.direction.z);
-            glUniform3f(p.sunColor, frame.sun.color.r, frame.sun.color.g, frame.sun.color.b);
-            if (points > 0) {
-                glUniform3fv(p.pointPosition, points, positions);
-                glUniform3fv(p.pointColor, points, colours);
-                glUniform1fv(p.pointRange, points, ranges);
-            }
-            if (fog) {
-                glUniform3f(p.cameraPosition, c.position.x, c.position.y, c.position.z);
-                glUniform3f(p.fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
-                glUniform2f(p.fog, c.fogStart, c.fogEnd);
-            }
-            if (textured) glUniform1i(p.texture, 0);
-            return p;
-        };
-        glActiveTexture(GL_TEXTURE0);
-        auto draw = [&](const MeshDraw& d) {
-            const GpuMesh& gpu = Upload(d.mesh);
-            const Material& m = d.material;
-            const bool textured = Drawable(m.texture);
-            const MeshProgram& p = use(textured);
-            glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.data());
-            auto normal = NormalMatrix(d.model);
-            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal.data());
-            glUniform4f(p.color, m.baseColor.r, m.baseColor.g, m.baseColor.b, m.baseColor.a);
-            glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
-            if (textured) glBindTexture(GL_TEXTURE_2D, Texture(m.texture));
-            glBindVertexArray(gpu.vao);
-            glDrawArrays(GL_TRIANGLES, 0, gpu.count);
-        };
 
         // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
         opaque.clear();
@@ -569,15 +792,81 @@ struct GlRenderer::Impl {
             opaque.push_back({Vec3::Distance(centre, c.position), &d});
         }
         std::stable_sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.depth < b.depth; });
+
+        Vec3 forward{-c.view.At(2, 0), -c.view.At(2, 1), -c.view.At(2, 2)};
+        const Mat4 sunClip = SunViewProjection(frame.sun.direction, c.position + forward * (kShadowRadius * 0.6f));
+        const Mat4 sunTexture = SunTextureMatrix(sunClip);
+        const bool shadows = sunColour.x + sunColour.y + sunColour.z > 0.001f && DrawShadowMap(frame, sunClip, target);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+
+        // A program's frame-wide uniforms are set when it is first used in the frame.
+        std::array<bool, 128> ready{};  // by variant key
+        GLuint current = 0;
+        auto use = [&](bool textured, bool shaded) -> const MeshProgram& {
+            MeshVariant variant{points, textured, fog, shaded};
+            const MeshProgram& p = MeshProgramFor(variant);
+            if (p.id == current) return p;
+            current = p.id;
+            glUseProgram(p.id);
+            if (ready[variant.Key()]) return p;
+            ready[variant.Key()] = true;
+            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.data());
+            glUniform3f(p.sunDirection, frame.sun.direction.x, frame.sun.direction.y, frame.sun.direction.z);
+            glUniform3f(p.sunColor, sunColour.x, sunColour.y, sunColour.z);
+            glUniform3f(p.skyLight, skyLight.x, skyLight.y, skyLight.z);
+            glUniform3f(p.groundLight, groundLight.x, groundLight.y, groundLight.z);
+            if (points > 0) {
+                glUniform3fv(p.pointPosition, points, positions);
+                glUniform3fv(p.pointColor, points, colours);
+                glUniform1fv(p.pointRange, points, ranges);
+            }
+            if (fog) {
+                glUniform3f(p.cameraPosition, c.position.x, c.position.y, c.position.z);
+                glUniform2f(p.fog, c.fogStart, c.fogEnd);
+                glUniform3f(p.horizon, horizon.x, horizon.y, horizon.z);
+                glUniform3f(p.zenith, zenith.x, zenith.y, zenith.z);
+            }
+            if (shaded) {
+                glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, sunTexture.data());
+                glUniform1f(p.shadowOffset, 2 * kShadowRadius / kShadowSize);
+                glUniform1i(p.shadowMap, 1);
+                glUniform1f(p.shadowTexel, 1.0f / kShadowSize);
+            }
+            if (textured) glUniform1i(p.texture, 0);
+            return p;
+        };
+        auto draw = [&](const MeshDraw& d, bool shaded) {
+            const GpuMesh& gpu = Upload(d.mesh);
+            const Material& m = d.material;
+            const bool textured = Drawable(m.texture);
+            const MeshProgram& p = use(textured, shaded);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.data());
+            auto normal = NormalMatrix(d.model);
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal.data());
+            Vec3 base = Linear(m.baseColor), glow = Linear(m.emission);
+            glUniform4f(p.color, base.x, base.y, base.z, m.baseColor.a);
+            glUniform3f(p.emission, glow.x, glow.y, glow.z);
+            if (textured) glBindTexture(GL_TEXTURE_2D, Texture(m.texture));
+            glBindVertexArray(gpu.vao);
+            glDrawArrays(GL_TRIANGLES, 0, gpu.count);
+        };
+
         glDisable(GL_BLEND);
-        for (const Opaque& o : opaque) draw(*o.draw);
+        for (const Opaque& o : opaque) draw(*o.draw, shadows);
+        if (fog) DrawSky(c, horizon, zenith);
 
         // Then see-through ones over them, in the order given.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (auto& d : frame.meshes)
-            if (d.mesh && d.material.baseColor.a < 1) draw(d);
+            if (d.mesh && d.material.baseColor.a < 1) draw(d, false);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
     }
@@ -714,6 +1003,9 @@ struct GlRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // A multisampled window smooths the 3D edges only: the UI keeps the exact pixels it has
+        // everywhere else (screenshots, offscreen frames).
+        if (desktop) glDisable(GL_MULTISAMPLE);
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
         const auto bytes = static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex));
@@ -763,6 +1055,7 @@ struct GlRenderer::Impl {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
+        if (desktop) glEnable(GL_MULTISAMPLE);
         if (frame.hasCamera) DrawMeshes(frame);
         DrawUi(frame);
         if (frames % 300 == 0) DropUnused();

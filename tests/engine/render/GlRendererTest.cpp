@@ -102,6 +102,11 @@ TEST_F(GlRendererTest, DrawsALitBoxAPanelWithRoundedCornersAndText) {
     auto* camera = cam->AddComponent<Camera>();
     camera->backgroundColor = {0.1f, 0.2f, 0.6f, 1};
     camera->fogEnd = 0;
+    // The sun from over the camera's shoulder, onto the faces it sees.
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->SetPosition({0, 3, -4});
+    sun->transform()->LookAt({0, 0, 0});
+    sun->AddComponent<Light>();
     auto* box = GameObject::Create("Box");
     box->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
     box->transform()->SetEulerAngles({20, 30, 0});
@@ -118,6 +123,7 @@ TEST_F(GlRendererTest, DrawsALitBoxAPanelWithRoundedCornersAndText) {
     text->fontSize = 120;
 
     Image image = RenderOneFrame();
+
     ASSERT_EQ(image.rgba.size(), static_cast<size_t>(kWidth) * kHeight * 4);
 
     const std::uint8_t* centre = Pixel(image, kWidth / 2, kHeight / 2);
@@ -171,7 +177,7 @@ TEST_F(GlRendererTest, AFrameDrawnOffscreenIsShownStretchedOverTheWindow) {
 }
 
 // One frame of three walls: a textured one upright as its picture, a dark one lit near its left
-// edge by a point light, and a far one beyond the fog's end that reads as the fog's colour.
+// edge by a point light, and a far one beyond the fog's end that melts into the sky.
 TEST_F(GlRendererTest, PicturesPointLightsAndFogReachTheMeshes) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("siren-gl-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -214,13 +220,20 @@ TEST_F(GlRendererTest, PicturesPointLightsAndFogReachTheMeshes) {
     EXPECT_EQ(Hue(Pixel(image, 105, 74)), 'b') << "bottom-left";
     EXPECT_EQ(Hue(Pixel(image, 140, 74)), 'y') << "bottom-right";
     // The dark wall spans about x 166..229: bright where the lamp is close, dark past its range.
-    EXPECT_GT(Red(image, 182, 90), Red(image, 219, 90) + 60);
+    EXPECT_GT(Red(image, 182, 90), Red(image, 219, 90) + 35);
     EXPECT_LT(Red(image, 219, 90), 110);
-    // The far wall is all fog.
+    // The sky runs from the fog's colour at the horizon to the background overhead, and the far
+    // wall, all fog, is the colour of the sky just beside it.
+    const std::uint8_t* horizon = Pixel(image, 20, kHeight / 2 - 10);
+    EXPECT_NEAR(horizon[0], 255, 3);
+    EXPECT_NEAR(horizon[1], 128, 3);
+    EXPECT_NEAR(horizon[2], 0, 3);
+    const std::uint8_t* overhead = Pixel(image, kWidth / 2, kHeight - 1);
+    EXPECT_NEAR(overhead[0], 0, 3);
+    EXPECT_NEAR(overhead[2], 128, 3);
     const std::uint8_t* far = Pixel(image, kWidth / 2, 137);
-    EXPECT_NEAR(far[0], 255, 3);
-    EXPECT_NEAR(far[1], 128, 3);
-    EXPECT_NEAR(far[2], 0, 3);
+    const std::uint8_t* beside = Pixel(image, kWidth / 2 + 30, 137);
+    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(far[channel], beside[channel], 8) << channel;
 }
 
 // A sliced picture keeps its border at the picture's pixel size and stretches only its middle; a
@@ -318,7 +331,9 @@ TEST_F(GlRendererTest, TextsInkFromEitherFontAndBoldFadesLikeRegular) {
 TEST_F(GlRendererTest, AnEmissiveSurfaceShinesWhateverTheLight) {
     auto* cam = GameObject::Create("Main");
     cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+    camera->fogEnd = 0;  // a black sky all round
     auto part = [&](const char* name, float x, Color base, Color emission) {
         auto* go = GameObject::Create(name);
         go->transform()->SetPosition({x, 0, 4});
@@ -334,4 +349,47 @@ TEST_F(GlRendererTest, AnEmissiveSurfaceShinesWhateverTheLight) {
     EXPECT_EQ(Hue(Pixel(image, kWidth / 2 - 45, kHeight / 2)), 'g') << "the lamp glows";
     EXPECT_EQ(Hue(Pixel(image, kWidth / 2 + 45, kHeight / 2)), 'r') << "the wall is lit";
     EXPECT_LT(Pixel(image, kWidth / 2, kHeight / 2)[1], 20) << "nothing between them";
+}
+
+// The sun's shadow: the ground right under a floating box is darker than the ground beside it,
+// and the edge between them fades over a few pixels instead of stepping.
+TEST_F(GlRendererTest, TheSunCastsSoftShadows) {
+    auto* cam = GameObject::Create("Main");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({0, 6, -6});
+    cam->transform()->LookAt({0, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fogEnd = 0;
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->LookAt({0, -1, 0});  // straight down
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->SetLocalScale({40, 1, 40});
+    ground->AddComponent<MeshRenderer>()->shape = "plane";
+    auto* box = GameObject::Create("Box");
+    box->transform()->SetPosition({0, 1.5f, 0});
+    box->AddComponent<MeshRenderer>();
+
+    const RenderFrame frame = engine.Service<RenderService>().Collect();
+    const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+    auto pixelOf = [&](Vec3 world) {
+        Vec3 ndc = viewProjection.TransformPoint(world);
+        return std::pair<int, int>{static_cast<int>((ndc.x + 1) * 0.5f * kWidth), static_cast<int>((ndc.y + 1) * 0.5f * kHeight)};
+    };
+    Image image = RenderOneFrame();
+    auto brightness = [&](Vec3 world) {
+        auto [x, y] = pixelOf(world);
+        const std::uint8_t* p = Pixel(image, x, y);
+        return p[0] + p[1] + p[2];
+    };
+    const int shaded = brightness({0, 0, -0.2f}), lit = brightness({0, 0, -2.5f});
+    EXPECT_LT(shaded + 120, lit) << "the ground under the box is in its shadow";
+    EXPECT_GT(shaded, 60) << "the sky still lights what the sun does not reach";
+
+    // Across the shadow's side edge (x = 0.5) the ground goes from dark to lit through greys.
+    int between = 0;
+    for (float x = 0.2f; x <= 0.8f; x += 0.02f) {
+        int b = brightness({x, 0, -0.2f});
+        if (b > shaded + 20 && b < lit - 20) ++between;
+    }
+    EXPECT_GE(between, 2) << "a soft edge";
 }

@@ -796,7 +796,7 @@ struct GlRenderer::Impl {
         Vec3 forward{-c.view.At(2, 0), -c.view.At(2, 1), -c.view.At(2, 2)};
         const Mat4 sunClip = SunViewProjection(frame.sun.direction, c.position + forward * (kShadowRadius * 0.6f));
         const Mat4 sunTexture = SunTextureMatrix(sunClip);
-        const bool shadows = sunColour.x + sunColour.y + sunColour.z > 0.001f && DrawShadowMap(frame, sunClip, target);
+        const bool shadows = frame.sun.shadows && sunColour.x + sunColour.y + sunColour.z > 0.001f && DrawShadowMap(frame, sunClip, target);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);

@@ -10,6 +10,7 @@ SIREN_COMPONENT(Light, NoBase) {
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
+    t.Field("shadows", &Light::shadows);
 }
 
 }  // namespace engine

@@ -91,6 +91,7 @@ RenderFrame RenderService::Collect() {
             haveSun = true;
             frame.sun.direction = light->transform()->forward().Normalized();
             frame.sun.color = Scaled(light->color, light->intensity);
+            frame.sun.shadows = light->shadows;
         } else if (light->intensity > 0 && light->range > 0) {
             frame.pointLights.push_back({light->transform()->position(), Scaled(light->color, light->intensity), light->range});
         }

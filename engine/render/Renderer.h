@@ -28,6 +28,7 @@ struct CameraState {
 struct SunState {
     Vec3 direction{0.35f, -0.8f, 0.45f};  // the way the light travels, unit length
     Color color = Color::White();           // colour x intensity
+    bool shadows = true;
 };
 
 struct PointLightState {

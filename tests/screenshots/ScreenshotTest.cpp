@@ -26,6 +26,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderService.h"
 #include "game/runner/ScenarioReference.h"
@@ -404,13 +405,20 @@ protected:
         std::vector<engine::GameObject*> parts;
         for (auto& node : vehicle->GetComponent<engine::ModelRenderer>()->nodes())
             if (auto* t = node.transform.Get(); t && t->gameObject()->activeSelf()) parts.push_back(t->gameObject());
+        // Its shadow on the road lies outside its bounds by right: both frames go without.
+        std::vector<engine::Light*> suns;
+        for (auto* light : engine::FindObjectsOfType<engine::Light>())
+            if (light->type == engine::LightType::Directional && light->shadows) suns.push_back(light);
+        for (auto* sun : suns) sun->shadows = false;
+        const Image shown = suns.empty() ? frame : Render();
         for (auto* part : parts) part->SetActive(false);
         Image without = Render();
         for (auto* part : parts) part->SetActive(true);
-        Change change = Compare(frame, without, area);
+        for (auto* sun : suns) sun->shadows = true;
+        Change change = Compare(shown, without, area);
         EXPECT_GT(change.inside, change.area / 4) << "the vehicle hardly shows inside its bounds";
         // A margin for anti-aliased edges; the guide arrow floats clear of it.
-        EXPECT_LT(ChangedOutside(frame, without, area, 6), change.inside / 50) << "the vehicle shows outside its bounds";
+        EXPECT_LT(ChangedOutside(shown, without, area, 6), change.inside / 50) << "the vehicle shows outside its bounds";
     }
 };
 

@@ -392,4 +392,8 @@ TEST_F(GlRendererTest, TheSunCastsSoftShadows) {
         if (b > shaded + 20 && b < lit - 20) ++between;
     }
     EXPECT_GE(between, 2) << "a soft edge";
+
+    sun->shadows = false;
+    image = RenderOneFrame();
+    EXPECT_NEAR(brightness({0, 0, -0.2f}), brightness({0, 0, -2.5f}), 12) << "a sun told not to casts none";
 }

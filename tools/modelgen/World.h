@@ -143,13 +143,13 @@ inline void Poplar(Builder& b, const WorldMaterials& w, Frame f, float size) {
     b.Use(w.leaf[2]).Cylinder({0, 3.6f * size, 0}, 0.9f * size, 2.6f * size, 1, 7, 0.25f * size);
 }
 
-// A street lamp on the road's edge: the post stands on the verge below, the arm reaches over
+// A street lamp beside the road: the post stands on the field below the deck, the arm reaches over
 // the lane and the lamp head glows.
 inline void StreetLamp(Builder& b, const WorldMaterials& w, Frame f, float roadHeight) {
     b.At(f);
-    b.Use(w.dark).Box({-0.12f, roadHeight - 1.0f, -0.12f}, {0.12f, roadHeight + 6.5f, 0.12f});
-    b.Box({-1.6f, roadHeight + 6.3f, -0.08f}, {0.1f, roadHeight + 6.5f, 0.08f});
-    b.Use(w.lamp).Box({-1.9f, roadHeight + 6.1f, -0.22f}, {-1.2f, roadHeight + 6.35f, 0.22f});
+    b.Use(w.dark).Box({-0.1f, 0, -0.1f}, {0.1f, roadHeight + 6.5f, 0.1f});
+    b.Box({-2.3f, roadHeight + 6.3f, -0.07f}, {0.1f, roadHeight + 6.48f, 0.07f});
+    b.Use(w.lamp).Box({-2.6f, roadHeight + 6.1f, -0.22f}, {-1.9f, roadHeight + 6.35f, 0.22f});
 }
 
 inline void Car(Builder& b, const WorldMaterials& w, Frame f, int paint, bool wrecked = false) {

@@ -270,7 +270,7 @@ private:
             auto [p, yaw] = road_.At(d);
             float side = n % 2 ? 1.0f : -1.0f;
             Frame f{p, yaw};
-            V3 at = f.Apply({side * (w / 2 + 0.35f), -h, 0});
+            V3 at = f.Apply({side * (w / 2 + 1.0f), -h, 0});  // on the verge, clear of the deck's edge
             Builder b = B(w_.dark);
             StreetLamp(b, w_, {at, yaw + (side > 0 ? 0 : 180)}, h);
         }

@@ -104,6 +104,7 @@ def road_objects(level):
 
 
 STUB = 24  # metres of side road beyond a junction
+FIRST_LAMP = 40.0  # metres along the road to the first street lamp, as tools/modelgen lays them
 
 
 def junctions(level):
@@ -147,7 +148,7 @@ def street_lights(level):
         return []
     h, w, road = level["height"], level["width"], level["road"]
     total = sum(math.dist(a, b) for a, b in zip(road, road[1:]))
-    out, d, k = [], 12.0, 0
+    out, d, k = [], FIRST_LAMP, 0
     while d < total - 6:
         (x, z), yaw = point_at(road, d)
         side = 1 if k % 2 else -1

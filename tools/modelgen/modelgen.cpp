@@ -125,6 +125,9 @@ Model GuideArrow() {
 // ---------------------------------------------------------------- level scenery
 
 constexpr float kSideRoad = 24;  // metres of side road beyond a junction, as tools/levels builds it
+// The first street lamp stands ahead of the start, out of the follow camera's face; tools/levels
+// puts the night lights in the same heads.
+constexpr float kFirstLamp = 40;
 
 struct Road {
     std::vector<std::array<float, 2>> points;
@@ -266,7 +269,7 @@ private:
         // Street lamps, alternating sides.
         float total = road_.Length();
         int n = 0;
-        for (float d = 12; d < total - 6; d += theme_.lampSpacing, ++n) {
+        for (float d = kFirstLamp; d < total - 6; d += theme_.lampSpacing, ++n) {
             auto [p, yaw] = road_.At(d);
             float side = n % 2 ? 1.0f : -1.0f;
             Frame f{p, yaw};
@@ -306,7 +309,7 @@ private:
         if (name_ == "river") {
             // A river crossing under the middle of the route, banks of sand.
             auto [p, yaw] = road_.At(total * 0.45f);
-            Frame f{{p.x, 0, p.z}, yaw + 90};
+            Frame f{{p.x, 0, p.z}, yaw};  // its x runs across the road
             b.At(f).Use(w_.sand).Box({-400, 0.0f, -24}, {400, 0.06f, 24});
             b.Use(w_.water).Box({-400, 0.0f, -18}, {400, 0.1f, 18});
             river_ = {f, 26};
@@ -403,7 +406,7 @@ private:
             b.Use(w_.water).Sphere({0, 5.2f, 0}, 2.2f, 4, 8, 0.6f);
         } else if (name_ == "river") {  // a stone arch bridge downstream
             if (river_) {
-                b.At({river_->first.Apply({70, 0, 0}), river_->first.yaw - 90});
+                b.At({river_->first.Apply({70, 0, 0}), river_->first.yaw});
                 b.Use(w_.sand).Box({-4, 0, -26}, {4, 6, 26});
                 b.Box({-4, 6, -26}, {4, 7.5f, 26});
                 for (float z : {-14.0f, 0.0f, 14.0f}) b.Use(w_.facade[2]).Cylinder({0, 3, z}, 2, 4, 0, 8);

@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <numbers>
 #include <stdexcept>
 
 #include "tools/soundgen/Synth.h"
@@ -36,6 +37,20 @@ void AppendPages(ogg_stream_state& stream, std::string& out, bool flush) {
 }
 
 }  // namespace
+
+void RemoveOffset(Sound& sound) {
+    const size_t n = sound.left.size();
+    if (n < 2) return;
+    for (auto* channel : {&sound.left, &sound.right}) {
+        if (channel->empty()) continue;
+        double mean = 0;
+        for (double s : *channel) mean += s;
+        mean /= static_cast<double>(n);
+        // The raised cosine averages 1/2, hence twice the mean at its top.
+        for (size_t i = 0; i < n; ++i)
+            (*channel)[i] -= 2 * mean * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
+    }
+}
 
 std::string Wav(const Sound& sound) {
     const double gain = Gain(sound);

@@ -88,6 +88,18 @@ public:
     Sound Finish(double peak) {
         Echo(0.75 * beat_, 0.38);
         Reverb();
+        // Decaying kicks and plucks each leave a little offset behind, more where the drums play
+        // than where they rest: a gentle high-pass below the lowest bass note takes it out as it
+        // comes, not only on average over the loop.
+        for (auto* channel : {&dry_.left, &dry_.right}) {
+            const double r = 1 - kTwoPi * 20.0 / kRate;
+            double previous = 0, y = 0;
+            for (double& s : *channel) {
+                y = s - previous + r * y;
+                previous = s;
+                s = y;
+            }
+        }
         const int n = static_cast<int>(std::lround(bars_ * 4 * beat_ * kRate));
         Sound out(kRate, true, n / static_cast<double>(kRate));
         for (int i = 0; i < dry_.frames(); ++i) {

@@ -64,6 +64,11 @@ inline double Envelope(double t, double length, double attack, double release) {
     return std::max(0.0, a * r);
 }
 
+// Takes out any offset from silence (a one-sided pulse, a decaying glide) without a step: the
+// mean comes off in the shape of a raised cosine, so the first and last sample stay where they
+// were and a loop still joins.
+void RemoveOffset(Sound& sound);
+
 // Files the tool writes: 16-bit PCM WAV for short sounds, Ogg Vorbis for music and long loops.
 std::string Wav(const Sound& sound);
 std::string Ogg(const Sound& sound, float quality);

@@ -355,6 +355,7 @@ int main(int argc, char** argv) {
     };
     for (auto& sound : sounds) {
         Buffer made = sound.make();
+        RemoveOffset(made);
         auto file = dir / (std::string(sound.name) + (sound.compressed ? ".ogg" : ".wav"));
         if (!Write(file, sound.compressed ? Ogg(made, 0.25f) : Wav(made))) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());

@@ -166,6 +166,11 @@ TEST(GeneratedSoundsTest, ThemesAreLongStereoLoopsThatDoNotRepeatWithinAMinute) 
         EXPECT_LT(std::abs(levels.dcLeft), 0.005);
         EXPECT_LT(std::abs(levels.dcRight), 0.005);
         EXPECT_GT(levels.sideToMid, 0.05) << "left and right should differ";
+        // Not only on average: a stretch without drums must not sit off centre either.
+        for (double at = 0; at + 2 <= sound.seconds(); at += 2) {
+            auto part = enginetest::Measure(sound.Slice(at, at + 2));
+            EXPECT_LT(std::max(std::abs(part.dcLeft), std::abs(part.dcRight)), 0.005) << "at " << at << " s";
+        }
         // The join: the step from the last frame to the first is no bigger than steps inside.
         double biggest = 0;
         for (size_t i = 1; i < sound.left.size(); ++i) biggest = std::max(biggest, double(std::abs(sound.left[i] - sound.left[i - 1])));

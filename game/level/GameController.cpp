@@ -13,9 +13,11 @@
 #include "game/level/GamePanel.h"
 #include "game/level/LostPanel.h"
 #include "game/level/MsgPanel.h"
+#include "game/level/ResultPanels.h"
 #include "game/level/WinPanel.h"
 #include "game/progress/BrawnManager.h"
 #include "game/progress/GameManager.h"
+#include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -79,7 +81,9 @@ void GameController::Update() {
     timer = laptime - static_cast<float>(engine().time().timeSinceLevelLoad);
     auto& ui = UIManager::Instance();
     GamePanel* hud = ui.GetPanel<GamePanel>();
-    hud->time->text = std::to_string(static_cast<int>(std::ceil(timer))) + AdShow::AdFanYi("秒", "sec");
+    const int secondsLeft = static_cast<int>(std::ceil(timer));
+    hud->time->text = std::to_string(secondsLeft) + AdShow::AdFanYi("秒", "sec");
+    Tick(secondsLeft);
     if (timer >= 0) return;
 
     engine::Log::Info("游戏失败时间到");
@@ -88,6 +92,13 @@ void GameController::Update() {
     WinPanel* win = ui.GetPanel<WinPanel>();
     LostPanel* lost = ui.GetPanel<LostPanel>();
     if (!win->gameObject()->activeSelf() && !lost->gameObject()->activeSelf()) ui.ShowPanel<LostPanel>();
+}
+
+void GameController::Tick(int secondsLeft) {
+    if (secondsLeft < 1 || secondsLeft > kTickSeconds || secondsLeft == lastTick_) return;
+    lastTick_ = secondsLeft;
+    if (ResultPanels::AnyUp()) return;  // the run is over; the clock only runs on behind the panel
+    BKMusic::Instance().PlaySound(kTickSound);
 }
 
 void GameController::enablelevel(int levelnum) {

@@ -14,6 +14,10 @@ namespace game {
 
 class GameController : public engine::Component {
 public:
+    // The countdown ticks once a second over its last ten.
+    static constexpr int kTickSeconds = 10;
+    static constexpr const char* kTickSound = "Sounds/Tick";
+
     // Index i belongs to level i + 1.
     std::vector<engine::Ref<engine::GameObject>> arraylevel;
     std::vector<engine::Ref<engine::GameObject>> arraylevelpostion;
@@ -38,6 +42,8 @@ public:
 private:
     engine::Coroutine StartSequence();
     void ShowKitCanvas(bool visible);
+    void Tick(int secondsLeft);
+    int lastTick_ = 0;
     // The entry for level `tempLevelId`; throws with a clear message when the scene has none.
     static engine::GameObject* LevelEntry(const std::vector<engine::Ref<engine::GameObject>>& entries, int index,
                                           const char* field);

@@ -23,4 +23,11 @@ void ShowLostIfNoneUp() {
     if (!EitherUp()) UIManager::Instance().ShowPanel<LostPanel>();
 }
 
+bool AnyUp() {
+    auto& ui = UIManager::Instance();
+    for (const char* key : {"WinPanel", "LostPanel"})
+        if (BasePanel* panel = ui.Find(key); panel && panel->gameObject()->activeSelf()) return true;
+    return false;
+}
+
 }  // namespace game::ResultPanels

@@ -7,5 +7,7 @@ namespace game::ResultPanels {
 // while neither is active.
 void ShowWinIfNoneUp();
 void ShowLostIfNoneUp();
+// Whether a result panel is up, without creating either.
+bool AnyUp();
 
 }  // namespace game::ResultPanels

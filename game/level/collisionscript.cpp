@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/level/NewBehaviourScript.h"
 #include "game/level/ResultPanels.h"
+#include "game/ui/BKMusic.h"
 
 namespace game {
 
@@ -53,10 +54,12 @@ void collisionscript::Update() {
         oncetimea = false;
         // Both kinds count once more: the destination has one zone of each.
         onetime = onetime1 = true;
+        BKMusic::Instance().PlaySound(kPickupSound);
     }
     if (cont == 4 && endtime1) {
         if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = true;
         onetime = onetime1 = endtime1 = false;
+        BKMusic::Instance().PlaySound(kDeliverySound);
         end();
     }
     if (cont == 2 && guide) {

@@ -16,6 +16,8 @@ class collisionscript : public engine::Component, public engine::ITriggerHandler
 public:
     // The object that carries the guide's NewBehaviourScript.
     static constexpr const char* kGuideName = "GuideArrow";
+    static constexpr const char* kPickupSound = "Sounds/Pickup";
+    static constexpr const char* kDeliverySound = "Sounds/Delivery";
 
     bool onetime = true;   // "collide1" may still count in this stage
     bool onetime1 = true;  // "collide2" may still count in this stage

@@ -52,6 +52,12 @@ void BKMusic::PlayMusic(std::string res) {
     engine::Log::Info("播放音乐" + (clip ? clip->path : std::string("null")));
 }
 
+void BKMusic::PlayTheme(std::string res) {
+    engine::AudioSource& music = *bgmSource;
+    if (music.isPlaying() && music.clip.path == res) return;
+    PlayMusic(std::move(res));
+}
+
 void BKMusic::StopMusic() {
     engine::AudioSource& music = *bgmSource;
     music.Pause();

@@ -34,6 +34,9 @@ public:
 
     void PlayMusic(std::string res);
     void StopMusic();
+    // The menu and the levels each have a theme: plays `res` from its start through PlayMusic,
+    // unless it is what the music source plays already (a restarted level keeps its music going).
+    void PlayTheme(std::string res);
     // A one-shot on its own temporary object, removed after `desTime` seconds of game time.
     void PlaySound(std::string res);
     void PlaySound(std::string res, float desTime);

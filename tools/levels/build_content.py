@@ -254,6 +254,7 @@ def vehicle_template(entry):
                 "wheelPositions": [[-x, top, front], [x, top, front], [-x, top, rear], [x, top, rear]],
                 "wheelRadius": radius, "suspensionRestLength": SUSPENSION, "centerOfMass": [0, 0.55, 0]}},
             {"type": "VehicleHudInput"},
+            {"type": "VehicleSounds"},
             {"type": "collisionscript"},
             {"type": "ModelRenderer", "fields": {"model": f"Models/Vehicles/Vehicle{k}"}},
             {"type": "BeaconFlash"}],

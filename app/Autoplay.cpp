@@ -5,6 +5,7 @@
 
 #include "app/GameProbe.h"
 #include "app/ScenarioView.h"
+#include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "game/runner/ScenarioRunner.h"
@@ -34,6 +35,11 @@ std::vector<AutoplayStage> AutoplayStages() {
          "expect level 1\n"
          "until scene GameScene within 20\n"
          "until panel GamePanel shown within 10\n"},
+        {"the mission message: tapping Go, as a player would",
+         "until panel MsgPanel shown within 10\n"
+         "run 0.5\n"
+         "tap MsgPanel.okBtm\n"
+         "until panel MsgPanel absent within 3\n"},
         {"driving: the built-in driver steers through the HUD buttons",
          "autopilot on\n"
          "until panel WinPanel shown within 240\n"
@@ -64,7 +70,11 @@ int RunAutoplay(engine::Engine& engine, engine::Window* window, std::ostream& ou
     options.probes = GameProbes();
     game::ScenarioRunner runner(engine, report, std::move(options));
     std::unique_ptr<ScenarioView> view;
-    if (window) view = std::make_unique<ScenarioView>(engine, *window, ScenarioView::Pace::Watched);
+    if (window) {
+        view = std::make_unique<ScenarioView>(engine, *window, ScenarioView::Pace::Watched);
+        // Watched, it is played in real time, so it is heard too (the runner starts silent).
+        engine.Service<engine::AudioService>().UseDevice();
+    }
 
     auto stages = AutoplayStages();
     // Watched, the game is laid out for the window it is shown in.

@@ -125,6 +125,17 @@ TEST_F(GameControllerTest, TheClockRoundsUpAndTheTimeOutFrameShowsZeroAndTheLost
     EXPECT_EQ(HostCalls("onReqOperate", "4"), 1) << "one lost panel, shown once";
 }
 
+TEST_F(GameControllerTest, TheCountdownTicksOnceASecondOverItsLastTenUntilAResultIsUp) {
+    EnterLevel(9);
+    RunUntilLeft(10.5f);
+    EXPECT_EQ(Plays("Sounds/Tick"), 0);
+    RunUntilLeft(6.5f);
+    EXPECT_EQ(Plays("Sounds/Tick"), 4) << "at 10, 9, 8 and 7 seconds left";
+    ui().ShowPanel<WinPanel>();
+    RunUntilLeft(0.5f);
+    EXPECT_EQ(Plays("Sounds/Tick"), 4) << "a won run does not tick on behind its panel";
+}
+
 TEST_F(GameControllerTest, AChineseDeviceCountsInChinese) {
     struct ChineseDevice {
         ChineseDevice() { game::LanguageManager::mLanguage = game::Language::Chinese; }

@@ -131,6 +131,21 @@ TEST_F(CollisionScriptTest, EachKindCountsOncePerStage) {
     EXPECT_LT(Vec3::Distance(guide->transform()->forward(), heading), 1e-4f);
 }
 
+TEST_F(CollisionScriptTest, PickupAndDeliveryEachChimeOnce) {
+    Visit(siteZone1);
+    EXPECT_EQ(Plays("Sounds/Pickup"), 0) << "half the pick-up";
+    Visit(siteZone2);
+    EXPECT_EQ(Plays("Sounds/Pickup"), 1);
+    EXPECT_EQ(Plays("Sounds/Delivery"), 0);
+    Visit(destZone2);
+    Visit(destZone1);
+    EXPECT_EQ(Plays("Sounds/Pickup"), 1);
+    EXPECT_EQ(Plays("Sounds/Delivery"), 1);
+    EXPECT_EQ(Plays("Sounds/Win"), 1) << "with the win panel's sting";
+    Visit(destZone1);
+    EXPECT_EQ(Plays("Sounds/Delivery"), 1);
+}
+
 TEST_F(CollisionScriptTest, DeliveryFreezesTheVehicleAndShowsTheWinOnce) {
     for (auto* zone : {siteZone1, siteZone2, destZone2, destZone1}) Visit(zone);
     EXPECT_EQ(rescue->cont, 4);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
@@ -22,6 +23,8 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+long long bench::Allocations() { return allocations.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -39,12 +42,12 @@ void BM_FrameWith1000UpdatingComponents(benchmark::State& state) {
     engine::Engine engine;
     for (int i = 0; i < 1000; ++i) engine::GameObject::Create("Spinner")->AddComponent<Spinner>();
     for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);  // Start and warm-up
-    long long before = allocations.load(), frames = 0;
+    long long before = bench::Allocations(), frames = 0;
     for (auto _ : state) {
         engine.Tick(1.0f / 60.0f);
         ++frames;
     }
-    Report(state, allocations.load() - before, frames);
+    Report(state, bench::Allocations() - before, frames);
 }
 BENCHMARK(BM_FrameWith1000UpdatingComponents);
 
@@ -55,12 +58,12 @@ void BM_FrameWith1000RunningTweens(benchmark::State& state) {
         engine::Tweens::LocalMove(t, {100, 50, 0}, 2.0f)->SetLoops(-1, engine::LoopType::Yoyo);
     }
     for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);
-    long long before = allocations.load(), frames = 0;
+    long long before = bench::Allocations(), frames = 0;
     for (auto _ : state) {
         engine.Tick(1.0f / 60.0f);
         ++frames;
     }
-    Report(state, allocations.load() - before, frames);
+    Report(state, bench::Allocations() - before, frames);
 }
 BENCHMARK(BM_FrameWith1000RunningTweens);
 

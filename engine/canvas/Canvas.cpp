@@ -79,16 +79,26 @@ void CollectRootCanvases(GameObject* object, std::vector<Canvas*>& found) {
 
 }  // namespace
 
+void RootCanvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& found) {
+    found.clear();
+    for (auto* root : engine.roots()) CollectRootCanvases(root, found);
+    // Insertion sort: stable, in place and without the buffer std::stable_sort asks for; there
+    // are a handful of root canvases.
+    for (std::size_t i = 1; i < found.size(); ++i)
+        for (std::size_t j = i; j > 0 && found[j]->sortingOrder < found[j - 1]->sortingOrder; --j)
+            std::swap(found[j], found[j - 1]);
+}
+
 std::vector<Canvas*> RootCanvasesInDrawOrder(Engine& engine) {
     std::vector<Canvas*> found;
-    for (auto* root : engine.roots()) CollectRootCanvases(root, found);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    RootCanvasesInDrawOrder(engine, found);
     return found;
 }
 
 void FitCanvases(Engine& engine) {
-    for (auto* canvas : RootCanvasesInDrawOrder(engine)) canvas->FitToScreen();
+    thread_local std::vector<Canvas*> canvases;
+    RootCanvasesInDrawOrder(engine, canvases);
+    for (auto* canvas : canvases) canvas->FitToScreen();
 }
 
 }  // namespace engine

@@ -38,6 +38,8 @@ public:
 
 // Every active, enabled root canvas in draw order (the last one is on top).
 std::vector<Canvas*> RootCanvasesInDrawOrder(Engine& engine);
+// The same into `found` (emptied first), for per-frame callers that keep their list.
+void RootCanvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& found);
 // Fits every screen-space root canvas to the current screen. The pointer system does this before
 // it dispatches and again after LateUpdate; a renderer that draws in a LateUpdate system may call
 // it first to be sure the layout is current.

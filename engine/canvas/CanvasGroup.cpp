@@ -18,13 +18,16 @@ namespace {
 template <class F>
 void ForEachGroup(const GameObject* object, F visit) {
     for (const Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
-        bool stop = false;
-        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            if (!visit(*g)) return;
+        bool stop = false, ended = false;
+        t->gameObject()->ForEachComponentOf<CanvasGroup>([&](CanvasGroup* g) {
+            if (ended || !g->enabled()) return;
+            if (!visit(*g)) {
+                ended = true;
+                return;
+            }
             stop = stop || g->ignoreParentGroups;
-        }
-        if (stop) return;
+        });
+        if (ended || stop) return;
     }
 }
 }  // namespace

@@ -49,17 +49,16 @@ void Execute(GameObject* object, const char* event, Call call) {
 }
 
 bool HasDisabledCanvas(const GameObject* object) {
-    for (auto* c : object->GetComponents<Canvas>())
-        if (!c->enabled()) return true;
-    return false;
+    bool disabled = false;
+    object->ForEachComponentOf<Canvas>([&](Canvas* c) { disabled = disabled || !c->enabled(); });
+    return disabled;
 }
 
 void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastResult>& out) {
     if (object->IsDestroying() || !object->activeSelf() || HasDisabledCanvas(object)) return;
-    for (auto* g : object->GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
-    }
+    object->ForEachComponentOf<CanvasGroup>([&](CanvasGroup* g) {
+        if (g->enabled()) blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+    });
     if (auto* mask = object->GetComponent<RectMask2D>(); mask && mask->enabled()) {
         RectTransform* rt = object->rectTransform();
         if (rt) {
@@ -68,11 +67,11 @@ void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastRes
         }
     }
     if (blocks) {
-        for (auto* graphic : object->GetComponents<Graphic>()) {
-            if (!graphic->enabled() || !graphic->raycastTarget || !graphic->ContainsScreenPoint(point)) continue;
-            out.push_back({object, graphic});
-            break;
-        }
+        Graphic* hit = nullptr;
+        object->ForEachComponentOf<Graphic>([&](Graphic* graphic) {
+            if (!hit && graphic->enabled() && graphic->raycastTarget && graphic->ContainsScreenPoint(point)) hit = graphic;
+        });
+        if (hit) out.push_back({object, hit});
     }
     for (auto* child : object->transform()->children()) Collect(child->gameObject(), point, blocks, out);
 }
@@ -95,14 +94,20 @@ PointerSystem::~PointerSystem() {
 
 std::vector<RaycastResult> PointerSystem::RaycastAll(Vec2 screenPoint) const {
     std::vector<RaycastResult> hits;
-    for (Canvas* canvas : RootCanvasesInDrawOrder(engine_)) {
+    RaycastAll(screenPoint, hits);
+    return hits;
+}
+
+void PointerSystem::RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& hits) const {
+    hits.clear();
+    RootCanvasesInDrawOrder(engine_, canvases_);
+    for (Canvas* canvas : canvases_) {
         if (canvas->renderMode == CanvasRenderMode::WorldSpace) continue;
         Transform* parent = canvas->transform()->parent();
         bool blocks = !parent || GroupsBlockRaycasts(parent->gameObject());
         Collect(canvas->gameObject(), screenPoint, blocks, hits);
     }
     std::reverse(hits.begin(), hits.end());
-    return hits;
 }
 
 GameObject* PointerSystem::TopmostAt(Vec2 screenPoint) const {

@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class Canvas;
+
 class Engine;
 class GameObject;
 class Graphic;
@@ -39,6 +41,8 @@ public:
 
     // Every UI element under the point (screen pixels), topmost first.
     std::vector<RaycastResult> RaycastAll(Vec2 screenPoint) const;
+    // The same into `hits` (emptied first), for callers that test every frame and keep the list.
+    void RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& hits) const;
     // The topmost element under the point, or nullptr.
     GameObject* TopmostAt(Vec2 screenPoint) const;
     // Whether the pointer is over a UI element (mouse by default).
@@ -68,6 +72,7 @@ private:
     std::map<int, PointerState> pointers_;
     int inputSystem_ = 0;
     int layoutSystem_ = 0;
+    mutable std::vector<Canvas*> canvases_;  // kept between hit tests so they need not allocate
 };
 
 // For scripts and the scenario runner: the centre of the element's rectangle in screen pixels

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
+    // Rises with every component registered; the scene-wide searches return in this order.
+    std::uint64_t registrationOrder() const { return sequence_; }
 
     // The registered type name (e.g. "MainPanel"); falls back to the C++ type name.
     std::string TypeName() const;
@@ -71,6 +74,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool live_ = false;  // OnEnable called and OnDisable not yet
+    std::uint64_t sequence_ = 0;  // registration order, which the scene-wide searches keep
 };
 
 namespace detail {

@@ -312,7 +312,14 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool rect) {
     return object;
 }
 
-void Engine::RegisterComponent(Component* component) { components_.push_back(component); }
+void Engine::RegisterComponent(Component* component) {
+    component->sequence_ = nextSequence_++;
+    components_.push_back(component);
+    const std::type_info* type = &typeid(*component);
+    auto [at, added] = bucketOfType_.try_emplace(type, typeBuckets_.size());
+    if (added) typeBuckets_.push_back({type, {}});
+    typeBuckets_[at->second].members.push_back(component);
+}
 
 void Engine::Enable(Component* c) {
     if (c->live_ || !c->enabled_ || c->IsDestroying()) return;
@@ -460,6 +467,7 @@ void Engine::FlushDestroyed() {
     anyDestroyed_ = false;
     auto dead = [](const Component* c) { return c->tornDown_; };
     std::erase_if(components_, dead);
+    for (auto& bucket : typeBuckets_) std::erase_if(bucket.members, dead);
     std::erase_if(pendingStarts_, dead);
     // Coroutines of dead owners hold frames that must go before the owners do.
     std::erase_if(coroutines_, [](CoroutineEntry& e) {

@@ -2,10 +2,12 @@
 // The engine: one object that owns every game object, the clocks, the scheduler and the
 // services (scenes, resources, preferences, tweens, audio, ...). The frame order lives in Tick
 // and is written down there, in one place.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -88,6 +90,13 @@ public:
     void MarkPersistent(GameObject* root);
     const std::vector<GameObject*>& roots() const { return roots_; }
     void ForEachComponent(const std::function<void(Component*)>& visit) const;
+    // Every registered component of one concrete type, in registration order: the scene-wide
+    // searches walk only the types they ask for instead of every component of the scene.
+    struct TypeBucket {
+        const std::type_info* type = nullptr;
+        std::vector<Component*> members;
+    };
+    const std::vector<TypeBucket>& typeBuckets() const { return typeBuckets_; }
     void DestroyAllObjects();
 
     // Called by components.
@@ -166,6 +175,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    std::vector<TypeBucket> typeBuckets_;
+    std::unordered_map<const std::type_info*, std::size_t> bucketOfType_;
+    std::uint64_t nextSequence_ = 0;
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::unique_ptr<Component>> deadComponents_;

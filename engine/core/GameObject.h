@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +57,13 @@ public:
         for (auto& c : components_)
             if (auto* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         return out;
+    }
+    // Calls `visit` with each component of type T, without building a list: for the per-frame
+    // paths (hit tests, fades, interaction checks) that must not allocate.
+    template <class T, class Visit>
+    void ForEachComponentOf(Visit&& visit) const {
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (auto* t = ComponentAs<T>(components_[i].get()); t && !components_[i]->IsDestroying()) visit(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -133,10 +142,14 @@ void DontDestroyOnLoad(GameObject* object);
 // Every live component of type T; inactive ones only when asked.
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+// FindObjectsOfType without the list, for per-frame callers.
+template <class T, class Visit>
+void ForEachObjectOfType(Visit&& visit, bool includeInactive = false);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    auto all = FindObjectsOfType<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    T* first = nullptr;
+    ForEachObjectOfType<T>([&](T* t) { first = first ? first : t; }, includeInactive);
+    return first;
 }
 
 }  // namespace engine
@@ -144,16 +157,47 @@ T* FindObjectOfType(bool includeInactive = false) {
 #include "engine/core/Engine.h"
 
 namespace engine {
+template <class T, class Visit>
+void ForEachObjectOfType(Visit&& visit, bool includeInactive) {
+    const auto& buckets = Engine::Current().typeBuckets();
+    auto wanted = [&](Component* c) {
+        return !c->IsDestroying() && (includeInactive || c->isActiveAndEnabled());
+    };
+    // The concrete types that are a T; their members are visited merged back into registration
+    // order, which is the order a walk over every component would give.
+    constexpr std::size_t kMostTypes = 32;
+    std::array<std::size_t, kMostTypes> types{}, next{};
+    std::size_t count = 0;
+    for (std::size_t b = 0; b < buckets.size(); ++b) {
+        if (buckets[b].members.empty() || !ComponentAs<T>(buckets[b].members.front())) continue;
+        if (count == kMostTypes) {
+            // A base type with this many kinds below it: walk everything instead.
+            Engine::Current().ForEachComponent([&](Component* c) {
+                if (auto* t = ComponentAs<T>(c); t && wanted(c)) visit(t);
+            });
+            return;
+        }
+        types[count++] = b;
+    }
+    while (true) {
+        // Indices, not pointers: a visit may register components and move the lists.
+        std::size_t best = kMostTypes;
+        std::uint64_t bestSequence = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& members = buckets[types[i]].members;
+            if (next[i] >= members.size()) continue;
+            std::uint64_t sequence = members[next[i]]->registrationOrder();
+            if (best == kMostTypes || sequence < bestSequence) best = i, bestSequence = sequence;
+        }
+        if (best == kMostTypes) return;
+        Component* c = buckets[types[best]].members[next[best]++];
+        if (wanted(c)) visit(ComponentAs<T>(c));
+    }
+}
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    Engine::Current().ForEachComponent([&](Component* c) {
-        // The type first: it is the cheap test and the one that nearly always fails.
-        auto* t = ComponentAs<T>(c);
-        if (!t || c->IsDestroying()) return;
-        if (!includeInactive && !c->isActiveAndEnabled()) return;
-        out.push_back(t);
-    });
+    ForEachObjectOfType<T>([&](T* t) { out.push_back(t); }, includeInactive);
     return out;
 }
 }  // namespace engine

@@ -8,12 +8,13 @@ void HostInbox::Post(std::string name, std::string payload) {
 }
 
 std::vector<HostMessage> HostInbox::TakeAll() {
-    std::deque<HostMessage> taken;
-    {
-        std::lock_guard lock(mutex_);
-        taken.swap(messages_);
-    }
-    return {std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end())};
+    // Nearly every frame finds the inbox empty, and an empty answer costs no allocation.
+    std::vector<HostMessage> taken;
+    std::lock_guard lock(mutex_);
+    if (messages_.empty()) return taken;
+    taken.assign(std::make_move_iterator(messages_.begin()), std::make_move_iterator(messages_.end()));
+    messages_.clear();
+    return taken;
 }
 
 std::optional<HostMessage> HostInbox::TryTake() {

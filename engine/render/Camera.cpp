@@ -22,10 +22,12 @@ SIREN_COMPONENT(Camera, NoBase) {
 }
 
 Camera* Camera::Main() {
-    auto cameras = FindObjectsOfType<Camera>();
-    for (auto* camera : cameras)
-        if (camera->gameObject()->CompareTag("MainCamera")) return camera;
-    return cameras.empty() ? nullptr : cameras.front();
+    Camera *first = nullptr, *tagged = nullptr;
+    ForEachObjectOfType<Camera>([&](Camera* camera) {
+        if (!first) first = camera;
+        if (!tagged && camera->gameObject()->CompareTag("MainCamera")) tagged = camera;
+    });
+    return tagged ? tagged : first;
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screenPosition) const {

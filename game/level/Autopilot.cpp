@@ -142,16 +142,19 @@ bool Autopilot::FollowRoute(engine::GameObject* vehicle, Wanted& wanted) {
     auto* body = vehicle->GetComponent<engine::Rigidbody>();
     auto* kit = vehicle->GetComponent<engine::VehicleController>();
     if (!kit || (body && body->isKinematic)) return false;  // delivered: hands off
-    engine::GameObject* route =
-        engine::GameObject::Find("/Levels/Level" + std::to_string(BrawnManager::Instance().tempLevelId) + "/Route");
-    if (!route || route->transform()->childCount() < 2) return false;
-    if (route_.Get() != route) {
+    // The route's corner points stand still, so they are read once per route, not every frame.
+    const int level = BrawnManager::Instance().tempLevelId;
+    if (!route_ || routeLevel_ != level) {
+        engine::GameObject* route = engine::GameObject::Find("/Levels/Level" + std::to_string(level) + "/Route");
+        if (!route || route->transform()->childCount() < 2) return false;
         route_ = route;
+        routeLevel_ = level;
         segment_ = 0;
+        points_.clear();
+        for (int i = 0; i < route->transform()->childCount(); ++i)
+            points_.push_back(Flat(route->transform()->GetChild(i)->position()));
     }
-    std::vector<engine::Vec2> points;
-    for (int i = 0; i < route->transform()->childCount(); ++i)
-        points.push_back(Flat(route->transform()->GetChild(i)->position()));
+    const std::vector<engine::Vec2>& points = points_;
     const int last = static_cast<int>(points.size()) - 1;
 
     engine::Vec2 at = Flat(vehicle->transform()->position());

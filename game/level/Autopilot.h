@@ -5,6 +5,7 @@
 // played (its children are the road's corner points, in driving order) and looks at nothing the
 // player could not see: where the vehicle is, how fast it goes and where the road turns.
 #include <array>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -53,6 +54,8 @@ private:
     bool on_ = false;
     std::array<Finger, kControls> fingers_;
     engine::Ref<engine::GameObject> route_;
+    int routeLevel_ = 0;
+    std::vector<engine::Vec2> points_;
     int segment_ = 0;
     // The rescue script of the vehicle being driven, kept while it stays active: the scene-wide
     // search is the costliest step of a headless frame.

@@ -44,7 +44,7 @@ void GameButton::Update() {
 
 bool GameButton::TouchIsOnMe(const engine::Vec2& position) {
     eventData.position = position;
-    raycastResults = engine().Service<engine::PointerSystem>().RaycastAll(eventData.position);
+    engine().Service<engine::PointerSystem>().RaycastAll(eventData.position, raycastResults);
     return !raycastResults.empty() && raycastResults.front().gameObject->name() == gameObject()->name();
 }
 

@@ -17,10 +17,7 @@ SIREN_COMPONENT(LevelLook, engine::NoBase) {
 
 SIREN_COMPONENT(Headlamps, engine::NoBase) {}
 
-LevelLook* LevelLook::Current() {
-    auto looks = engine::FindObjectsOfType<LevelLook>();
-    return looks.empty() ? nullptr : looks.front();
-}
+LevelLook* LevelLook::Current() { return engine::FindObjectOfType<LevelLook>(); }
 
 // After the cameras have moved and before the frame is drawn, whichever camera is the main one
 // (the intro's or the follow camera) sees this level's sky.

@@ -151,7 +151,9 @@ ModelPart ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
             if (uvs.present()) corner[k].uv = {uvs.At(v, 0), 1 - uvs.At(v, 1)};
         }
         if (!normals.present()) {
-            Vec3 n = Vec3::Cross(corner[1].position - corner[0].position, corner[2].position - corner[0].position).Normalized();
+            // Flat normals on the outside of glTF's counter-clockwise faces, which the mirroring
+            // into the game's space has turned clockwise.
+            Vec3 n = Vec3::Cross(corner[2].position - corner[0].position, corner[1].position - corner[0].position).Normalized();
             for (auto& c : corner) c.normal = n;
         }
         part.mesh.vertices.insert(part.mesh.vertices.end(), corner, corner + 3);

@@ -1,7 +1,8 @@
 #pragma once
-// Writes a Model as a binary glTF 2.0 file: one buffer, positions / normals / texture
-// coordinates per primitive, metallic-roughness materials with base colour, emission and an
-// optional base-colour texture (PNG in the buffer), one node per Model node under a single scene.
+// Writes a Model as a binary glTF 2.0 file: one buffer, indexed positions (and texture
+// coordinates where a picture is used) per primitive, metallic-roughness materials with base
+// colour, emission and an optional base-colour texture (PNG in the buffer), one node per Model
+// node under a single scene.
 //
 // The game's world is left-handed (+x right, +y up, +z forward); glTF is right-handed with the
 // same up and forward, so x is mirrored on the way out, and the game's loader mirrors it back.
@@ -75,22 +76,24 @@ inline bool WriteGlb(const Model& model, const std::filesystem::path& file) {
             if (vertices.empty()) continue;
             // Only a textured material needs texture coordinates; the rest stay out of the file.
             bool textured = model.materials[material].image >= 0;
-            // Corners that two triangles of one face share are written once.
-            std::vector<float> positions, normals, uvs;
+            // No normals either: the look is flat-shaded, and a glTF reader makes flat normals
+            // itself, so every corner shared by faces is written once. Mirrored, a triangle turns
+            // the other way round, so two corners swap to keep faces counter-clockwise outside.
+            std::vector<float> positions, uvs;
             std::vector<std::uint32_t> indices;
-            std::map<std::array<float, 8>, std::uint32_t> seen;
-            for (auto& v : vertices) {
-                std::array<float, 8> key{-v.position.x, v.position.y, v.position.z, -v.normal.x, v.normal.y, v.normal.z,
-                                         textured ? v.u : 0, textured ? 1 - v.v : 0};  // glTF's v runs down the picture
+            std::map<std::array<float, 5>, std::uint32_t> seen;
+            for (size_t i = 0; i < vertices.size(); ++i) {
+                const Vertex& v = vertices[i % 3 == 1 ? i + 1 : i % 3 == 2 ? i - 1 : i];
+                std::array<float, 5> key{-v.position.x, v.position.y, v.position.z, textured ? v.u : 0,
+                                         textured ? 1 - v.v : 0};  // glTF's v runs down the picture
                 auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(positions.size() / 3));
                 if (added) {
                     positions.insert(positions.end(), key.begin(), key.begin() + 3);
-                    normals.insert(normals.end(), key.begin() + 3, key.begin() + 6);
-                    uvs.insert(uvs.end(), key.begin() + 6, key.end());
+                    uvs.insert(uvs.end(), key.begin() + 3, key.end());
                 }
                 indices.push_back(it->second);
             }
-            json attributes = {{"POSITION", addAccessor(positions, 3, true)}, {"NORMAL", addAccessor(normals, 3, false)}};
+            json attributes = {{"POSITION", addAccessor(positions, 3, true)}};
             if (textured) attributes["TEXCOORD_0"] = addAccessor(uvs, 2, false);
             int indexAccessor;
             if (positions.size() / 3 <= 65535) {

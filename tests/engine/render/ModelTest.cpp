@@ -106,6 +106,20 @@ TEST_F(ModelTest, EveryShopVehicleHasItsMovingPartsWhereTheGameLooksForThem) {
                 back = std::min(back, part.mesh.boundsMin.z + node.position.z);
                 front = std::max(front, part.mesh.boundsMax.z + node.position.z);
             }
+        // Faces are lit from outside: the highest face of the body (its roof) faces up, the one
+        // furthest forward faces forward.
+        const ModelNode* body = model->Find("Body");
+        ASSERT_NE(body, nullptr);
+        const MeshVertex *roof = nullptr, *nose = nullptr;
+        for (const ModelPart& part : body->parts)
+            for (size_t i = 0; i + 2 < part.mesh.vertices.size(); i += 3) {
+                const MeshVertex* t = &part.mesh.vertices[i];
+                float y = t[0].position.y + t[1].position.y + t[2].position.y, z = t[0].position.z + t[1].position.z + t[2].position.z;
+                if (!roof || y > roof[0].position.y + roof[1].position.y + roof[2].position.y) roof = t;
+                if (!nose || z > nose[0].position.z + nose[1].position.z + nose[2].position.z) nose = t;
+            }
+        EXPECT_GT(roof->normal.y, 0.5f);
+        EXPECT_GT(nose->normal.z, 0.5f);
         EXPECT_GE(front - back, c.minLength);
         EXPECT_LE(front - back, c.maxLength);
         EXPECT_LT(model->Triangles(), 3000u) << "modest enough for a phone";

@@ -54,9 +54,10 @@ double TimedSeconds() {
     return seconds > 0 ? seconds : 2.0;
 }
 
-std::unique_ptr<engine::Window> OpenWindow(benchmark::State& state) {
+std::unique_ptr<engine::Window> OpenWindow(benchmark::State& state, bool bare = false) {
     engine::WindowOptions options;
     options.vsync = false;
+    options.multisample = !bare;  // the floor is the plainest window there is
     options.resizable = false;
     Size size = WindowSize();
     options.width = size.width;
@@ -94,7 +95,7 @@ double Rate(benchmark::State& state, Frame frame) {
 }
 
 void BM_BareSdlGlClearAndSwap(benchmark::State& state) {
-    auto window = OpenWindow(state);
+    auto window = OpenWindow(state, /*bare=*/true);
     if (!window) return;
     bareFps = Rate(state, [&] {
         glClearColor(0.1f, 0.1f, 0.12f, 1);

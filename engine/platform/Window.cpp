@@ -52,6 +52,13 @@ bool TryOpen(Window::Handles& h, const WindowOptions& options, const ContextKind
     return false;
 }
 
+bool SoftwareRasteriser() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string_view name = renderer ? renderer : "";
+    return name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos ||
+           name.find("SwiftShader") != name.npos;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
@@ -60,7 +67,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     std::unique_ptr<Window> window(new Window());
     window->handles_ = std::make_unique<Handles>();
     // Smoothed edges on the desktop where the driver offers them; hidden windows only lend
-    // their context to offscreen frames, which keep to single samples.
+    // their context to offscreen frames, which keep to single samples. A software rasteriser
+    // offers them too, at several times the cost of the frame: there the window goes without.
     const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, 4},
                                  {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, 0},
                                  {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true, 0}};
@@ -68,6 +76,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     for (const auto& kind : kinds) {
         if (kind.samples > 0 && (options.hidden || !options.multisample)) continue;
         if (TryOpen(*window->handles_, options, kind)) {
+            if (kind.samples > 0 && SoftwareRasteriser()) {
+                auto& h = *window->handles_;
+                SDL_GL_DeleteContext(h.context);
+                SDL_DestroyWindow(h.window);
+                h.context = nullptr, h.window = nullptr;
+                continue;
+            }
             window->gles_ = kind.gles;
             opened = true;
             break;

@@ -91,18 +91,22 @@ in vec3 vShadow;
 #endif
 out vec4 fragColor;
 #if SHADOWS
-// Four filtered taps a texel and a half apart: an edge fades over a few texels instead of
-// stepping. Past the map's edge everything is sunlit, reached gradually.
+// One filtered tap decides most fragments: wholly lit or wholly shaded. Only near an edge do
+// four more, a texel and a half apart, fade it over a few texels instead of a step. Past the
+// map's edge everything is sunlit, reached gradually.
 float Sunlit() {
     vec2 edge = abs(vShadow.xy - 0.5);
     float outside = smoothstep(0.44, 0.5, max(edge.x, edge.y));
     if (outside >= 1.0 || vShadow.z >= 1.0) return 1.0;
-    float o = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-o, -o), vShadow.z)) +
-              texture(uShadowMap, vec3(vShadow.xy + vec2(o, -o), vShadow.z)) +
-              texture(uShadowMap, vec3(vShadow.xy + vec2(-o, o), vShadow.z)) +
-              texture(uShadowMap, vec3(vShadow.xy + vec2(o, o), vShadow.z));
-    return mix(s * 0.25, 1.0, outside);
+    float s = texture(uShadowMap, vShadow);
+    if (s > 0.0 && s < 1.0) {
+        float o = uShadowTexel * 0.75;
+        s = (s + texture(uShadowMap, vec3(vShadow.xy + vec2(-o, -o), vShadow.z)) +
+             texture(uShadowMap, vec3(vShadow.xy + vec2(o, -o), vShadow.z)) +
+             texture(uShadowMap, vec3(vShadow.xy + vec2(-o, o), vShadow.z)) +
+             texture(uShadowMap, vec3(vShadow.xy + vec2(o, o), vShadow.z))) * 0.2;
+    }
+    return mix(s, 1.0, outside);
 }
 #endif
 void main() {

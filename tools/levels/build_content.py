@@ -43,8 +43,8 @@ LOOKS = {
     "harbour": {"sky": "#a9cfe8", "fog": [130, 480], "sun": ("#fff4e0", 1.0, [50, 60, 0]), "field": "#8f969c"},
     "dusk": {"sky": "#f0956a", "fog": [90, 420], "fogColor": "#e8906e", "sun": ("#ffad70", 0.85, [14, -70, 0]),
              "field": "#6b8a48"},
-    "night": {"sky": "#0b1230", "fog": [60, 300], "sun": ("#6a7cc0", 0.35, [60, 30, 0]), "field": "#27352a",
-              "headlamps": 2.2, "lamps": 24},
+    "night": {"sky": "#0b1230", "fog": [60, 300], "sun": ("#8494d6", 0.6, [60, 30, 0]), "field": "#27352a",
+              "headlamps": 3.0, "lamps": 24},
     "fog": {"sky": "#b6bec6", "fog": [15, 150], "sun": ("#eef2f5", 0.65, [55, 0, 0]), "field": "#6f8a66"},
     "snow": {"sky": "#cfe0ee", "fog": [90, 420], "fogColor": "#dfe8f0", "sun": ("#ffffff", 1.0, [45, -40, 0]),
              "field": "#eef3f7"},
@@ -156,7 +156,7 @@ def street_lights(level):
         c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
         out.append({"name": f"StreetLight{k}", "position": [r(x + off * c), r(h + 6.0), r(z - off * s_)],
                     "components": [{"type": "Light", "fields": {"type": "Point", "color": "#ffd9a0",
-                                                                "intensity": 1.6, "range": 18}}]})
+                                                                "intensity": 2.4, "range": 22}}]})
         d += lk["lamps"]
         k += 1
     return out

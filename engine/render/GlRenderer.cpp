@@ -381,6 +381,36 @@ MeshProgram LinkMeshProgram(MeshVariant v) {
     return p;
 }
 
+// The six planes of a view-projection's clip volume, pointing inwards (normalised).
+struct ViewPlanes {
+    float plane[6][4];
+    explicit ViewPlanes(const Mat4& m) {
+        for (int i = 0; i < 6; ++i) {
+            int row = i / 2;
+            float sign = i % 2 ? -1.0f : 1.0f;
+            float* p = plane[i];
+            for (int col = 0; col < 4; ++col) p[col] = m.At(3, col) + sign * m.At(row, col);
+            float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (length > 0)
+                for (int col = 0; col < 4; ++col) p[col] /= length;
+        }
+    }
+    bool Sees(Vec3 centre, float radius) const {
+        for (const auto& p : plane)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        return true;
+    }
+};
+
+// A sphere round the mesh's bounds under the draw's transform (its longest axis scale).
+float BoundingRadius(const MeshDraw& d) {
+    Vec3 half = (d.mesh->boundsMax - d.mesh->boundsMin) * 0.5f;
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+        scale = std::max(scale, Vec3{d.model.At(0, col), d.model.At(1, col), d.model.At(2, col)}.Length());
+    return half.Length() * scale;
+}
+
 struct SkyProgram {
     GLuint id = 0;
     GLint right, up, forward, horizon, zenith;
@@ -525,6 +555,9 @@ struct GlRenderer::Impl {
     struct Opaque {
         float depth;
         const MeshDraw* draw;
+        Vec3 centre;  // of its bounding sphere, in the world
+        float radius;
+        bool seen;    // inside the camera's view
     };
     std::vector<Opaque> opaque;
 
@@ -729,8 +762,9 @@ struct GlRenderer::Impl {
         glUseProgram(depth.id);
         glUniformMatrix4fv(depth.lightViewProjection, 1, GL_FALSE, sunClip.data());
         bool any = false;
+        const ViewPlanes sunView(sunClip);
         for (const Opaque& o : opaque) {
-            if (!o.draw->castsShadow) continue;
+            if (!o.draw->castsShadow || !sunView.Sees(o.centre, o.radius)) continue;
             const GpuMesh& gpu = Upload(o.draw->mesh);
             glUniformMatrix4fv(depth.model, 1, GL_FALSE, o.draw->model.data());
             glBindVertexArray(gpu.vao);
@@ -789,11 +823,15 @@ struct GlRenderer::Impl {
         }
 
         // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
+        // What lies wholly outside the view is not drawn (a software rasteriser transforms every
+        // vertex it is given on the game's own thread), though it may still cast a shadow into it.
         opaque.clear();
+        const ViewPlanes planes(viewProjection);
         for (auto& d : frame.meshes) {
             if (!d.mesh || d.material.baseColor.a < 1) continue;
             Vec3 centre = d.model.TransformPoint((d.mesh->boundsMin + d.mesh->boundsMax) * 0.5f);
-            opaque.push_back({Vec3::Distance(centre, c.position), &d});
+            float radius = BoundingRadius(d);
+            opaque.push_back({Vec3::Distance(centre, c.position), &d, centre, radius, planes.Sees(centre, radius)});
         }
         std::stable_sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.depth < b.depth; });
 
@@ -862,7 +900,8 @@ struct GlRenderer::Impl {
         };
 
         glDisable(GL_BLEND);
-        for (const Opaque& o : opaque) draw(*o.draw, shadows);
+        for (const Opaque& o : opaque)
+            if (o.seen) draw(*o.draw, shadows);
         if (fog) DrawSky(c, horizon, zenith);
 
         // Then see-through ones over them, in the order given.

@@ -43,7 +43,7 @@ std::shared_ptr<AudioClip> LoadFromDisk(Resources& resources, std::string_view p
     }
     auto bytes = ReadFile(file);
     std::optional<AudioClip> clip;
-    if (bytes) clip = file.extension() == ".ogg" ? DecodeOgg(*bytes) : DecodeWav(*bytes);
+    if (bytes) clip = file.extension() == ".ogg" ? OpenOgg(std::move(*bytes)) : DecodeWav(*bytes);
     if (!clip) {
         Log::Warning("audio clip unreadable: " + file.string());
         return nullptr;
@@ -115,6 +115,29 @@ std::optional<AudioClip> DecodeOgg(std::span<const std::uint8_t> data) {
     clip.samples.assign(output, output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
     std::free(output);
     return clip;
+}
+
+std::optional<AudioClip> OpenOgg(std::vector<std::uint8_t> data) {
+    if (data.empty() || data.size() > kMaxClipBytes) return std::nullopt;
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(data.data(), static_cast<int>(data.size()), &error, nullptr);
+    if (!vorbis) return std::nullopt;
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    unsigned frames = stb_vorbis_stream_length_in_samples(vorbis);
+    stb_vorbis_close(vorbis);
+    if (info.channels < 1 || info.sample_rate < 1000 || frames == 0) return std::nullopt;
+    AudioClip clip;
+    clip.channels = info.channels;
+    clip.sampleRate = static_cast<int>(info.sample_rate);
+    clip.compressedFrames = frames;
+    clip.compressed = std::move(data);
+    return clip;
+}
+
+std::vector<std::int16_t> DecodedSamples(const AudioClip& clip) {
+    if (!clip.samples.empty() || clip.compressed.empty()) return clip.samples;
+    auto decoded = DecodeOgg(clip.compressed);
+    return decoded ? std::move(decoded->samples) : std::vector<std::int16_t>{};
 }
 
 void RegisterClipLoader(Resources& resources) {

@@ -1,7 +1,8 @@
 #pragma once
 // Sound clips, loaded once by resource path ("Sounds/Button" -> Sounds/Button.wav or .ogg under the
-// asset folders, then under the build's generated sounds). Decoded to 16-bit PCM so every backend,
-// the silent one included, knows a clip's exact length.
+// asset folders, then under the build's generated sounds). A WAV is held as 16-bit PCM; an Ogg
+// Vorbis file (the music) stays compressed with its exact length read, and only the output that
+// plays it decodes it: a minute of music is 11 MB as PCM and 0.8 MB as Ogg.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,14 @@ struct AudioClip {
     std::string path;  // resource path, as asked for
     int channels = 1;
     int sampleRate = 22050;
-    std::vector<std::int16_t> samples;  // interleaved PCM frames
+    std::vector<std::int16_t> samples;  // interleaved PCM frames; empty while compressed
+    std::vector<std::uint8_t> compressed;  // the Ogg Vorbis file
+    std::size_t compressedFrames = 0;
 
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        if (samples.empty() && !compressed.empty()) return compressedFrames;
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0; }
 };
 
@@ -32,6 +38,10 @@ inline constexpr std::size_t kMaxClipBytes = 64u * 1024u * 1024u;
 std::optional<AudioClip> DecodeWav(std::span<const std::uint8_t> data);
 // Ogg Vorbis; nullopt when it does not decode.
 std::optional<AudioClip> DecodeOgg(std::span<const std::uint8_t> data);
+// Ogg Vorbis kept compressed: format and length read, the file held; nullopt when it is not one.
+std::optional<AudioClip> OpenOgg(std::vector<std::uint8_t> data);
+// The clip's PCM: its samples, or a compressed clip decoded now (empty when it does not decode).
+std::vector<std::int16_t> DecodedSamples(const AudioClip& clip);
 
 // Makes `resources` able to load AudioClip (done by the audio service when it starts).
 void RegisterClipLoader(Resources& resources);

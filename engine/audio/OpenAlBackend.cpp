@@ -98,15 +98,23 @@ void OpenAlBackend::Mix(void* userdata, unsigned char* stream, int bytes) {
 
 OpenAlBackend::Uploaded* OpenAlBackend::Upload(const std::shared_ptr<const AudioClip>& clip) {
     if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return &it->second;
-    if (clip->channels < 1 || clip->channels > 2 || clip->samples.empty()) {
+    if (clip->channels < 1 || clip->channels > 2) {
         Log::Warning("audio clip not playable: " + clip->path + ": " + std::to_string(clip->channels) + " channels");
+        return nullptr;
+    }
+    // The music is decoded here, for as long as it plays, and the decoded copy goes once uploaded.
+    std::vector<std::int16_t> decoded;
+    const std::vector<std::int16_t>* pcm = &clip->samples;
+    if (pcm->empty()) pcm = &(decoded = DecodedSamples(*clip));
+    if (pcm->empty()) {
+        Log::Warning("audio clip not playable: " + clip->path);
         return nullptr;
     }
     Uploaded uploaded{clip};
     alGetError();
     alGenBuffers(1, &uploaded.buffer);
-    alBufferData(uploaded.buffer, clip->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, clip->samples.data(),
-                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+    alBufferData(uploaded.buffer, clip->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm->data(),
+                 static_cast<ALsizei>(pcm->size() * sizeof(std::int16_t)), clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &uploaded.buffer);
         Log::Warning("audio clip not playable: " + clip->path);

@@ -196,3 +196,27 @@ TEST(GeneratedSoundsTest, RepeatMeasureFindsACopiedStretch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The music stays compressed once loaded: its length is exact, its memory the file's, and the
+// samples come out as a full decode gives them.
+TEST(GeneratedSoundsTest, OggClipsStayCompressedWithTheirExactLengthUntilDecoded) {
+    auto file = std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Sounds" / "BGM.ogg";
+    auto bytes = ReadAll(file);
+    auto full = DecodeOgg(bytes);
+    ASSERT_TRUE(full);
+    auto kept = OpenOgg(bytes);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->samples.empty());
+    EXPECT_EQ(kept->compressed.size(), bytes.size());
+    EXPECT_LT(kept->compressed.size(), 1024u * 1024u);
+    EXPECT_EQ(kept->frames(), full->frames());
+    EXPECT_EQ(kept->channels, 2);
+    EXPECT_EQ(kept->sampleRate, 44100);
+    EXPECT_EQ(DecodedSamples(*kept), full->samples);
+    EXPECT_FALSE(OpenOgg({bytes.begin(), bytes.begin() + 20}));  // cut short: not a clip
+    EXPECT_FALSE(OpenOgg(ReadAll(std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Sounds" / "Button.wav")));
+}
+
+}  // namespace

@@ -75,7 +75,8 @@ void Engine::RunSystems(FramePhase phase) {
 //  1. clocks advance (game time = real time x time scale, capped per frame)
 //  2. FrameStart systems: host messages and scripted commands
 //  3. Input systems: pointer and key events
-//  4. fixed steps on game time: FixedUpdate of every component, then FixedStep systems (physics)
+//  4. fixed steps on game time: FixedUpdate of every component, then FixedStep systems (physics);
+//     then FixedDone systems (bodies move to the pose drawn in this frame)
 //  5. Start of components that became active since the last frame, then Update
 //  6. coroutines, then delayed calls
 //  7. Update systems: tweens
@@ -93,6 +94,7 @@ void Engine::Tick(float realSeconds) {
     RunSystems(FramePhase::FrameStart);
     RunSystems(FramePhase::Input);
     RunFixedSteps();
+    RunSystems(FramePhase::FixedDone);
     RunStarts();
     RunUpdates();
     RunCoroutines();

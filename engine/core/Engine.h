@@ -30,6 +30,7 @@ enum class FramePhase {
     FrameStart,  // host messages, scripted input
     Input,       // pointer and key events
     FixedStep,   // after each FixedUpdate round: physics
+    FixedDone,   // once after the frame's fixed steps, also when there were none: drawn poses
     Update,      // after Update, coroutines and delayed calls: tweens
     LateUpdate,  // after LateUpdate: cameras, rendering
     FrameEnd,    // after destruction and scene loads

@@ -17,6 +17,12 @@ struct Time {
     // Cap on game seconds taken in one frame, so a stalled frame does not launch a spiral of
     // physics steps.
     float maximumDeltaTime = 1.0f / 3.0f;
+
+    // How far game time has gone past the last fixed step, as a share of a step (0 up to 1).
+    float fixedStepFraction() const {
+        float share = static_cast<float>((time - fixedTime) / fixedDeltaTime);
+        return share < 0 ? 0 : share > 1 ? 1 : share;
+    }
 };
 
 }  // namespace engine

@@ -104,10 +104,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
     impl_->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&impl_->ghostPairs);
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
     system_ = engine_.AddSystem(FramePhase::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
+    drawnPoses_ = engine_.AddSystem(FramePhase::FixedDone, [this] { ShowDrawnPoses(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.RemoveSystem(system_);
+    engine_.RemoveSystem(drawnPoses_);
     // Every object is gone before the services are; this only guards a world left half-used.
     while (!impl_->vehicles.empty()) Remove(impl_->vehicles.back());
     while (!impl_->bodies.empty()) Remove(impl_->bodies.back());
@@ -364,8 +366,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* body) {
     btTransform pose = ToBt(t->position() + t->rotation() * body->centerOfMass, t->rotation());
     rb->setWorldTransform(pose);
     rb->setInterpolationWorldTransform(pose);
-    body->writtenPosition_ = t->position();
-    body->writtenRotation_ = t->rotation();
+    Written(body);
+    StartHistory(body);
     im.world.addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body->inWorld_ = true;
 }
@@ -383,8 +385,8 @@ void PhysicsWorld::PlaceBody(Rigidbody* body) {
         btTransform pose = ToBt(position + rotation * body->centerOfMass, rotation);
         rb->setWorldTransform(pose);
         rb->setInterpolationWorldTransform(pose);
-        body->writtenPosition_ = position;
-        body->writtenRotation_ = rotation;
+        Written(body);
+        StartHistory(body);  // no sweep across the jump
     }
     if (!body->builtKinematic_) {
         rb->setGravity(body->useGravity ? impl_->world.getGravity() : btVector3(0, 0, 0));
@@ -400,8 +402,52 @@ void PhysicsWorld::WriteBack() {
         Transform* t = body->transform();
         t->SetPosition(FromBt(pose.getOrigin()) - rotation * body->centerOfMass);
         t->SetRotation(rotation);
-        body->writtenPosition_ = t->position();
-        body->writtenRotation_ = t->rotation();
+        Written(body);
+        body->previousStepPosition_ = body->stepPosition_;
+        body->previousStepRotation_ = body->stepRotation_;
+        body->stepPosition_ = body->writtenPosition_;
+        body->stepRotation_ = body->writtenRotation_;
+    }
+}
+
+void PhysicsWorld::Written(Rigidbody* body) {
+    body->writtenPosition_ = body->transform()->position();
+    body->writtenRotation_ = body->transform()->rotation();
+}
+
+void PhysicsWorld::StartHistory(Rigidbody* body) {
+    body->stepPosition_ = body->previousStepPosition_ = body->writtenPosition_;
+    body->stepRotation_ = body->previousStepRotation_ = body->writtenRotation_;
+}
+
+namespace {
+// A body that code moved since the physics last wrote its transform keeps where code put it; the
+// next step takes that as a teleport.
+bool ShowsWhatWasWritten(Transform* t, Vec3 position, Quat rotation) {
+    return t->position() == position && t->rotation() == rotation;
+}
+}  // namespace
+
+void PhysicsWorld::ShowSimulatedPoses() {
+    for (auto* body : impl_->bodies) {
+        if (!body->inWorld_ || body->builtKinematic_) continue;
+        Transform* t = body->transform();
+        if (!ShowsWhatWasWritten(t, body->writtenPosition_, body->writtenRotation_)) continue;
+        t->SetPosition(body->stepPosition_);
+        t->SetRotation(body->stepRotation_);
+        Written(body);
+    }
+}
+
+void PhysicsWorld::ShowDrawnPoses() {
+    float share = engine_.time().fixedStepFraction();
+    for (auto* body : impl_->bodies) {
+        if (!body->inWorld_ || body->builtKinematic_) continue;
+        Transform* t = body->transform();
+        if (!ShowsWhatWasWritten(t, body->writtenPosition_, body->writtenRotation_)) continue;
+        t->SetPosition(Vec3::Lerp(body->previousStepPosition_, body->stepPosition_, share));
+        t->SetRotation(Quat::Slerp(body->previousStepRotation_, body->stepRotation_, share));
+        Written(body);
     }
 }
 
@@ -409,6 +455,7 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Step(float seconds) {
     if (!(seconds > 0)) return;
+    ShowSimulatedPoses();
     Sync();
     impl_->world.stepSimulation(seconds, 0, seconds);
     WriteBack();

@@ -2,6 +2,9 @@
 // The physics service: one Bullet world per engine, stepped once per engine fixed step at the
 // fixed delta of game time, so it stands still while the time scale is 0.
 //
+// After the frame's steps every dynamic body is put at its drawn pose (see Rigidbody); a step
+// first puts it back at its simulated pose, unless code has moved it since.
+//
 // A step: bring the world in line with the scene (new and removed colliders, shapes whose size or
 // scale changed, static and kinematic objects following their transforms, dynamic bodies moved by
 // code), simulate, write dynamic bodies back to their transforms, then report trigger and contact
@@ -67,12 +70,17 @@ private:
     void RebuildBody(Rigidbody* body);
     void PlaceBody(Rigidbody* body);
     void WriteBack();
+    void Written(Rigidbody* body);
+    void StartHistory(Rigidbody* body);
+    void ShowSimulatedPoses();
+    void ShowDrawnPoses();
     void GatherContacts();
     void Deliver();
 
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     int system_ = 0;
+    int drawnPoses_ = 0;
 };
 
 }  // namespace engine

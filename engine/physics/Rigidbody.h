@@ -15,6 +15,10 @@ namespace engine {
 // A body moved by the simulation (or, when kinematic, by its transform only). The solid colliders
 // on its object and below it are its shape. Settings are read at every physics step, so switching
 // `isKinematic` at run time takes effect at the next step.
+//
+// Between physics steps a dynamic body's transform holds the pose it is drawn at: interpolated
+// between its last two steps by how far the frame is into the next one, so it moves evenly at
+// any frame rate. During a step the transform holds the simulated pose.
 class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
@@ -60,8 +64,12 @@ private:
     bool builtKinematic_ = false;
     float builtMass_ = 0;
     Vec3 builtCenterOfMass_{};
-    Vec3 writtenPosition_{};
+    Vec3 writtenPosition_{};   // what the physics last put in the transform
     Quat writtenRotation_{};
+    Vec3 stepPosition_{};      // the pose after the last step, and after the one before
+    Quat stepRotation_{};
+    Vec3 previousStepPosition_{};
+    Quat previousStepRotation_{};
 };
 
 }  // namespace engine

@@ -126,9 +126,18 @@ void VehicleController::StartEngine() {
 
 float VehicleController::SignedSpeedKmh() const {
     auto* body = chassis_ ? chassis_ : GetComponent<Rigidbody>();
-    if (!body) return 0;
-    return Vec3::Dot(body->velocity(), transform()->forward()) * 3.6f;
+    if (!body || !body->nativeBody()) return 0;
+    // The simulated heading, not the transform's: between steps that is the drawn pose.
+    Vec3 forward = FromBt(body->nativeBody()->getWorldTransform().getBasis() * btVector3(0, 0, 1));
+    return Vec3::Dot(body->velocity(), forward) * 3.6f;
 }
+
+float VehicleController::wheelSpinDegrees(int wheel) const {
+    if (!vehicle_ || wheel < 0 || wheel >= vehicle_->getNumWheels()) return 0;
+    return static_cast<float>(vehicle_->getWheelInfo(wheel).m_rotation) * kRadToDeg;
+}
+
+float VehicleController::wheelSteerDegrees(int wheel) const { return wheel == 0 || wheel == 1 ? steerAngle_ : 0.0f; }
 
 float VehicleController::speedKmh() const { return std::fabs(SignedSpeedKmh()); }
 
@@ -309,11 +318,17 @@ void VehicleController::ApplyDrive(float drive, float braking, float turn, float
 
 void VehicleController::LateUpdate() {
     if (!vehicle_) return;
+    // Bullet places the wheels on the simulated chassis; the chassis is drawn at its interpolated
+    // pose, so the wheels are carried over in the chassis' own frame.
+    btTransform simulated = vehicle_->getRigidBody()->getWorldTransform();
+    Transform* t = transform();
+    btTransform drawn = ToBt(t->position() + t->rotation() * chassis_->centerOfMass, t->rotation());
+    btTransform toDrawn = drawn * simulated.inverse();
     for (int i = 0; i < vehicle_->getNumWheels() && i < static_cast<int>(wheelVisuals_.size()); ++i) {
         Transform* visual = wheelVisuals_[i].Get();
         if (!visual) continue;
-        vehicle_->updateWheelTransform(i, true);
-        const btTransform& pose = vehicle_->getWheelInfo(i).m_worldTransform;
+        vehicle_->updateWheelTransform(i, false);
+        btTransform pose = toDrawn * vehicle_->getWheelInfo(i).m_worldTransform;
         visual->SetPosition(FromBt(pose.getOrigin()));
         visual->SetRotation(FromBt(pose.getRotation()) * wheelVisualRest_[i]);
     }

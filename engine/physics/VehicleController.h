@@ -87,6 +87,12 @@ public:
     // How much the tyres slide at the last step: 0 gripping .. 1 sliding freely (the worst wheel
     // on the ground).
     float wheelSlip() const;
+    // For wheel models that turn themselves (wheel 0 front left, 1 front right, 2 rear left,
+    // 3 rear right): how far the wheel has rolled about its axle, in degrees that grow going
+    // forwards, and how far it is steered, in degrees, right positive. Objects named "Wheel0" to
+    // "Wheel3" below the vehicle are placed, rolled and steered by the kit itself.
+    float wheelSpinDegrees(int wheel) const;
+    float wheelSteerDegrees(int wheel) const;
 
     void Start() override;
     void OnEnable() override;

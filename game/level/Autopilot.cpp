@@ -90,7 +90,9 @@ float SafeSpeed(const std::vector<engine::Vec2>& road, int segment, engine::Vec2
 
 }  // namespace
 
-Autopilot::Autopilot(engine::Engine& engine) : engine_(engine) {
+Autopilot::Autopilot(engine::Engine& engine) : Autopilot(engine, Reflexes{}) {}
+
+Autopilot::Autopilot(engine::Engine& engine, Reflexes reflexes) : engine_(engine), reflexes_(reflexes) {
     // At the start of the frame, so its presses arrive in this frame's input step as a scenario's do.
     system_ = engine_.AddSystem(engine::FramePhase::FrameStart, [this] { Drive(); });
 }
@@ -133,9 +135,18 @@ void Autopilot::Drive() {
         if (fingers_[i].down) engine_.Service<engine::Input>().QueuePointerUp(kFirstPointerId + i, fingers_[i].at);
         fingers_[i] = {buttons[i], {}, false};
     }
-    Wanted wanted{};
-    if (!FollowRoute(vehicle, wanted)) wanted = {};
-    Apply(wanted);
+    const double now = engine_.time().time;
+    if (now >= nextDecision_) {
+        Wanted wanted{};
+        if (!FollowRoute(vehicle, wanted)) wanted = {};
+        decided_.push_back({now + reflexes_.lateBy, wanted});
+        nextDecision_ = now + reflexes_.decideEvery;
+    }
+    while (!decided_.empty() && decided_.front().due <= now) {
+        acting_ = decided_.front().wanted;
+        decided_.pop_front();
+    }
+    Apply(acting_);
 }
 
 bool Autopilot::FollowRoute(engine::GameObject* vehicle, Wanted& wanted) {
@@ -201,6 +212,8 @@ void Autopilot::Apply(const Wanted& wanted) {
 }
 
 void Autopilot::LiftAll() {
+    decided_.clear();
+    acting_ = {};
     if (!engine_.FindService<engine::Input>()) return;
     auto& input = engine_.Service<engine::Input>();
     for (int i = 0; i < kControls; ++i) {

@@ -5,6 +5,7 @@
 // played (its children are the road's corner points, in driving order) and looks at nothing the
 // player could not see: where the vehicle is, how fast it goes and where the road turns.
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -22,7 +23,15 @@ class collisionscript;
 
 class Autopilot {
 public:
+    // How fast the driver reacts. The built-in driver decides in every frame and acts at once; a
+    // test driver with a player's limits decides every 0.2 s and acts 0.15 s late.
+    struct Reflexes {
+        float decideEvery = 0;  // game seconds between two decisions
+        float lateBy = 0;       // game seconds from a decision to the presses that carry it out
+    };
+
     explicit Autopilot(engine::Engine& engine);
+    Autopilot(engine::Engine& engine, Reflexes reflexes);
     ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
@@ -42,6 +51,10 @@ private:
         bool down = false;
     };
     using Wanted = std::array<bool, kControls>;
+    struct Decision {
+        double due;  // game time
+        Wanted wanted;
+    };
 
     void Drive();
     engine::GameObject* DrivenVehicle();
@@ -50,7 +63,11 @@ private:
     void LiftAll();
 
     engine::Engine& engine_;
+    Reflexes reflexes_;
     int system_ = 0;
+    double nextDecision_ = 0;
+    std::deque<Decision> decided_;  // not carried out yet
+    Wanted acting_{};
     bool on_ = false;
     std::array<Finger, kControls> fingers_;
     engine::Ref<engine::GameObject> route_;

@@ -168,7 +168,7 @@ void ScenarioRunner::Execute(const ScenarioLine& line) {
         RequireStarted(line);
         double seconds = ParseNumber<double>(line.word(1), "a number of seconds");
         if (seconds < 0) throw LineFailure("cannot run for a negative time");
-        return RunFrames(std::llround(seconds / kFrameSeconds));
+        return RunFrames(std::llround(seconds / options_.frameSeconds));
     }
     if (command == "frames") {
         WordCount(line, 2, "frames N");
@@ -291,8 +291,8 @@ void ScenarioRunner::RunFrames(long long count) {
 }
 
 void ScenarioRunner::RunFrame() {
-    engine_.Service<engine::Clock>().Advance(kFrameSeconds);
-    engine_.Tick(kFrameSeconds);
+    engine_.Service<engine::Clock>().Advance(options_.frameSeconds);
+    engine_.Tick(options_.frameSeconds);
 }
 
 void ScenarioRunner::FrameStart() {
@@ -450,7 +450,7 @@ void ScenarioRunner::Until(const ScenarioLine& line) {
         checkLine = line.Before(n - 2);
     }
     Check check = ParseCheck(checkLine, 1);
-    long long limit = std::llround(seconds / kFrameSeconds);
+    long long limit = std::llround(seconds / options_.frameSeconds);
     std::string why;
     for (long long frame = 0;; ++frame) {
         try {

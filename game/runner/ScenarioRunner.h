@@ -49,6 +49,9 @@ struct ScenarioOptions {
     std::function<void(engine::Engine&)> boot;
     // Hands one host message to the game; HostDelivery::Deliver (the receiver) when empty.
     std::function<void(const engine::HostMessage&)> deliver;
+    // Real seconds per frame. Scripts are written against 1/60; long test drives may take frames
+    // of one physics step, which plays the same game in fewer frames.
+    float frameSeconds = 1.0f / 60.0f;
 };
 
 struct ScenarioResult {
@@ -58,7 +61,7 @@ struct ScenarioResult {
 
 class ScenarioRunner {
 public:
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;  // unless the options say otherwise
 
     // Puts the engine into the runner's conditions: developer mode, English, the clock at
     // 2026-01-01 09:00:00, random seed 1. The caller gives the engine its preference store.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/FollowCamera.h"
@@ -31,6 +33,25 @@ struct VehicleKitTest : PhysicsTest {
         vc = go->AddComponent<VehicleController>();
         return go;
     }
+    // Vehicle0 of the shop, as far as driving goes.
+    GameObject* MakeShopCar(Vec3 at) {
+        auto* go = GameObject::Create("Vehicle0");
+        go->transform()->SetPosition(at);
+        rb = Body(go, 1500);
+        rb->drag = 0.05f;
+        rb->angularDrag = 0.6f;
+        auto* box = go->AddComponent<BoxCollider>();
+        box->size = {1.8f, 1.5f, 4.2f};
+        box->center = {0, 1.25f, 0};
+        vc = go->AddComponent<VehicleController>();
+        vc->wheelPositions = {{-0.8f, 0.75f, 1.4f}, {0.8f, 0.75f, 1.4f}, {-0.8f, 0.75f, -1.4f}, {0.8f, 0.75f, -1.4f}};
+        vc->wheelRadius = 0.35f;
+        vc->suspensionRestLength = 0.4f;
+        vc->centerOfMass = {0, 0.55f, 0};
+        return go;
+    }
+    // Holds `kmh` closely, with as much throttle as it takes.
+    void Hold(float kmh) { vc->throttle = std::clamp((kmh - vc->speedKmh()) / 4, 0.0f, 1.0f); }
     // Holds about `kmh` with the throttle alone.
     void Cruise(float kmh) { vc->throttle = vc->speedKmh() < kmh ? 0.5f : 0.0f; }
     Vec3 Position() const { return car->transform()->position(); }
@@ -208,6 +229,21 @@ TEST_F(VehicleKitTest, WheelObjectsFollowTheWheels) {
     float turned = Quat::Angle(wheels[0]->rotation(), car->transform()->rotation());
     EXPECT_NEAR(turned, vc->steerAngle(), 1.0f);
     EXPECT_LT(Quat::Angle(wheels[2]->rotation(), car->transform()->rotation()), 1.0f);  // rear wheels do not steer
+    EXPECT_EQ(vc->wheelSteerDegrees(0), vc->steerAngle());
+    EXPECT_EQ(vc->wheelSteerDegrees(3), 0.0f);
+
+    // Driving on, drawn at 144 Hz: the wheels stay where they sit on the drawn chassis, and roll.
+    vc->steer = 0;
+    vc->throttle = 1;
+    float spun = vc->wheelSpinDegrees(2);
+    Vec3 seat = car->transform()->InverseTransformPoint(wheels[3]->position());
+    for (int frame = 0; frame < 200; ++frame) {
+        Frames(1, 1.0f / 144.0f);
+        Vec3 local = car->transform()->InverseTransformPoint(wheels[3]->position());
+        EXPECT_NEAR(local.x, seat.x, 0.02f) << frame;
+        EXPECT_NEAR(local.z, seat.z, 0.02f) << frame;
+    }
+    EXPECT_GT(vc->wheelSpinDegrees(2) - spun, 360.0f);  // over a metre of road
 }
 
 TEST_F(VehicleKitTest, FollowCameraSitsBehindAndAboveAndEasesAfterItsTarget) {

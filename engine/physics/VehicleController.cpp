@@ -39,9 +39,9 @@ SIREN_COMPONENT(VehicleController, NoBase) {
     t.Field("idleRpm", &VehicleController::idleRpm);
     t.Field("redlineRpm", &VehicleController::redlineRpm);
     t.Field("maxSteerAngle", &VehicleController::maxSteerAngle);
-    t.Field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle);
-    t.Field("steerReductionSpeedKmh", &VehicleController::steerReductionSpeedKmh);
-    t.Field("steerRate", &VehicleController::steerRate);
+    t.Field("corneringAcceleration", &VehicleController::corneringAcceleration);
+    t.Field("steerInSeconds", &VehicleController::steerInSeconds);
+    t.Field("steerOutSeconds", &VehicleController::steerOutSeconds);
     t.Operation("StartEngine", &VehicleController::StartEngine);
 }
 
@@ -188,6 +188,7 @@ bool VehicleController::EnsureVehicle() {
     vehicle_->setCoordinateSystem(0, 1, 2);
     Vec3 scale = transform()->lossyScale();
     auto positions = WheelPositions();
+    wheelbase_ = std::max((positions[0].z - positions[2].z) * scale.z, 0.5f);
     for (int i = 0; i < kWheels; ++i) {
         Vec3 connection = Vec3::Scale(positions[i], scale) - body->centerOfMass;
         auto& wheel = vehicle_->addWheel(ToBt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
@@ -304,16 +305,31 @@ void VehicleController::ApplyDrive(float drive, float braking, float turn, float
     float slowing = braking * brakeDeceleration + (force == 0 ? rollingResistance : 0.0f);
     float brakeImpulse = slowing * mass * dt / kWheels;
 
-    float k = std::clamp(std::fabs(v) / std::max(steerReductionSpeedKmh, 1.0f), 0.0f, 1.0f);
-    float target = turn * Lerp(maxSteerAngle, highSpeedSteerAngle, k);
-    float step = steerRate * dt;
-    steerAngle_ += std::clamp(target - steerAngle_, -step, step);
+    steerAngle_ = SteerTravel(turn, dt) * SteerLock(std::fabs(v) / 3.6f);
 
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         vehicle_->applyEngineForce(force / kWheels, i);
         vehicle_->setBrake(brakeImpulse, i);
         vehicle_->setSteeringValue(i < 2 ? steerAngle_ * kDegToRad : 0.0f, i);
     }
+}
+
+float VehicleController::SteerTravel(float turn, float dt) {
+    // Buttons are all or nothing; the wheels are not. Winding in is slower than letting go, which
+    // centres the steering by itself, the way a steering wheel runs back through the hands.
+    bool windingIn = turn != 0 && std::fabs(turn) > std::fabs(steerTravel_) && turn * steerTravel_ >= 0;
+    float seconds = std::max(windingIn ? steerInSeconds : steerOutSeconds, 1e-3f);
+    float step = dt / seconds;
+    steerTravel_ += std::clamp(turn - steerTravel_, -step, step);
+    return steerTravel_;
+}
+
+float VehicleController::SteerLock(float speed) const {
+    // A wheelbase on a circle of radius r turns its front wheels by atan(wheelbase / r); at
+    // `speed` the circle that gives corneringAcceleration has r = speed² / a.
+    if (speed < 0.5f || corneringAcceleration <= 0) return maxSteerAngle;
+    float lock = std::atan(corneringAcceleration * wheelbase_ / (speed * speed)) * kRadToDeg;
+    return std::min(lock, maxSteerAngle);
 }
 
 void VehicleController::LateUpdate() {

@@ -4,9 +4,12 @@
 // automatic gearbox, speed-sensitive steering. Its inputs are plain fields that the game sets
 // (or sets from `readInput`, which runs at the start of every physics step while controllable).
 //
-// Tuned as an arcade ambulance: about 4 s to 60 km/h on flat ground, full lock turns inside a 10 m
-// radius at low speed, stops within about 20 m from 60 km/h, and nothing keeps it on a road: a
-// wheel over an edge has no ground and the body drops.
+// Tuned as an arcade ambulance for thumbs on all-or-nothing buttons: about 4 s to 60 km/h on flat
+// ground, full lock turns inside a 10 m radius at low speed, stops within about 20 m from 60 km/h.
+// The steering winds in and out over a few tenths of a second and asks the tyres for no more than
+// a comfortable cornering force at speed, so a tap nudges the heading and a held button turns
+// without spinning; nothing keeps it on a road: a wheel over an edge has no ground and the body
+// drops.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,10 +69,12 @@ public:
     float redlineRpm = 6000.0f;
 
     // --- steering ---
-    float maxSteerAngle = 38.0f;        // degrees at walking pace
-    float highSpeedSteerAngle = 9.0f;   // degrees at steerReductionSpeedKmh and above
-    float steerReductionSpeedKmh = 90.0f;
-    float steerRate = 160.0f;           // degrees per second the front wheels turn
+    float maxSteerAngle = 38.0f;          // degrees of the front wheels at walking pace
+    // m/s² of cornering that full lock asks for once the vehicle is moving: the faster it goes,
+    // the less the wheels turn, so a held button bends the road instead of spinning the vehicle.
+    float corneringAcceleration = 11.0f;
+    float steerInSeconds = 0.25f;   // a held button winds the wheels to full lock over this long
+    float steerOutSeconds = 0.15f;  // let go, they come back to straight over this long
 
     void StartEngine();
     bool engineRunning() const { return engineRunning_; }
@@ -81,6 +86,8 @@ public:
     // What the engine got at the last step (0 while shifting), -1..1.
     float appliedThrottle() const { return appliedThrottle_; }
     float steerAngle() const { return steerAngle_; }
+    // The steering after its wind-in and wind-out, -1..1: what `steer` has become so far.
+    float steerTravel() const { return steerTravel_; }
     int wheelsOnGround() const;
     // Revolutions per minute at the last step: idleRpm .. redlineRpm.
     float engineRpm() const { return rpm_; }
@@ -109,6 +116,8 @@ private:
     void UpdateGearbox(float drive, float dt);
     void UpdateRpm(float dt);
     void ApplyDrive(float drive, float brakeAmount, float steerInput, float dt);
+    float SteerTravel(float turn, float dt);
+    float SteerLock(float speed) const;
 
     float TopSpeedKmh(int gear) const;
 
@@ -122,6 +131,8 @@ private:
     float appliedThrottle_ = 0;
     float steerAngle_ = 0;
     float rpm_ = 0;
+    float steerTravel_ = 0;
+    float wheelbase_ = 2.8f;
     std::vector<Ref<Transform>> wheelVisuals_;
     std::vector<Quat> wheelVisualRest_;
 };

@@ -26,7 +26,8 @@ constexpr int kFirstPointerId = 100;
 // Driving style: fast on straights, slow enough into a corner that the road is still under the
 // wheels on the way out.
 constexpr float kTopSpeed = 24.0f;        // m/s
-constexpr float kSharpCornerSpeed = 9.0f;  // m/s through a right-angle corner
+constexpr float kCornerRoom = 3.0f;       // metres either side of the centre line it may use in a corner
+constexpr float kCorneringShare = 0.45f;  // of what the steering asks for: the tyres give less
 constexpr float kBrakingPlan = 5.5f;      // m/s², below what the brakes give, to arrive slow enough
 constexpr float kSteerDeadband = 2.5f;    // degrees either side of straight ahead
 
@@ -49,9 +50,13 @@ float Along(engine::Vec2 a, engine::Vec2 b, engine::Vec2 p) {
     return len2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2 : 1.0f;
 }
 
-float CornerSpeed(float turnDegrees) {
-    float sharpness = std::clamp(std::fabs(turnDegrees) / 90.0f, 0.0f, 1.5f);
-    return std::clamp(kTopSpeed - (kTopSpeed - kSharpCornerSpeed) * sharpness, 6.0f, kTopSpeed);
+// As fast as the vehicle can take a corner of the road: the widest arc that stays within
+// kCornerRoom of the centre line through the corner, at the cornering the vehicle's steering
+// gives (kit's corneringAcceleration), with some in hand.
+float CornerSpeed(float turnDegrees, float cornering) {
+    float half = std::min(std::fabs(turnDegrees), 120.0f) * 0.5f * engine::kDegToRad;
+    float radius = kCornerRoom / std::max(1 - std::cos(half), 1e-4f);
+    return std::clamp(std::sqrt(kCorneringShare * cornering * radius), 4.0f, kTopSpeed);
 }
 
 engine::Vec2 Lerp(engine::Vec2 a, engine::Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -70,7 +75,7 @@ engine::Vec2 PointAhead(const std::vector<engine::Vec2>& road, int segment, engi
 
 // The fastest the vehicle may go at `at` (on segment `segment`) and still take every corner
 // within reach at its speed, and stop at the end of the road.
-float SafeSpeed(const std::vector<engine::Vec2>& road, int segment, engine::Vec2 at) {
+float SafeSpeed(const std::vector<engine::Vec2>& road, int segment, engine::Vec2 at, float cornering) {
     const int last = static_cast<int>(road.size()) - 1;
     float target = kTopSpeed;
     float ahead = Distance(at, road[segment + 1]);
@@ -79,7 +84,7 @@ float SafeSpeed(const std::vector<engine::Vec2>& road, int segment, engine::Vec2
         if (i < last) {
             float in = HeadingOf({road[i].x - road[i - 1].x, road[i].y - road[i - 1].y});
             float out = HeadingOf({road[i + 1].x - road[i].x, road[i + 1].y - road[i].y});
-            corner = CornerSpeed(WrapDegrees(out - in));
+            corner = CornerSpeed(WrapDegrees(out - in), cornering);
         }
         float room = std::max(ahead - (i < last ? 4.0f : 12.0f), 0.0f);
         target = std::min(target, std::sqrt(corner * corner + 2 * kBrakingPlan * room));
@@ -168,7 +173,15 @@ bool Autopilot::FollowRoute(engine::GameObject* vehicle, Wanted& wanted) {
     const std::vector<engine::Vec2>& points = points_;
     const int last = static_cast<int>(points.size()) - 1;
 
+    // A driver who acts late steers for where the vehicle will be by then, as players learn to.
+    const float ahead = reflexes_.lateBy + reflexes_.decideEvery * 0.5f;
     engine::Vec2 at = Flat(vehicle->transform()->position());
+    float heading = HeadingOf(Flat(vehicle->transform()->forward()));
+    if (body && ahead > 0) {
+        engine::Vec2 drift = Flat(body->velocity());
+        at = {at.x + drift.x * ahead, at.y + drift.y * ahead};
+        heading += body->angularVelocity().y * engine::kRadToDeg * ahead;
+    }
     while (segment_ < last - 1 && Along(points[segment_], points[segment_ + 1], at) > 1.0f) ++segment_;
     engine::Vec2 onRoad = Lerp(points[segment_], points[segment_ + 1],
                                std::clamp(Along(points[segment_], points[segment_ + 1], at), 0.0f, 1.0f));
@@ -176,11 +189,13 @@ bool Autopilot::FollowRoute(engine::GameObject* vehicle, Wanted& wanted) {
 
     // Steering: aim at a point a little way down the road, further the faster it goes.
     engine::Vec2 aim = PointAhead(points, segment_, onRoad, std::clamp(6.0f + 0.45f * speed, 7.0f, 18.0f));
-    float error = WrapDegrees(HeadingOf({aim.x - at.x, aim.y - at.y}) - HeadingOf(Flat(vehicle->transform()->forward())));
-    wanted[Right] = error > kSteerDeadband;
-    wanted[Left] = error < -kSteerDeadband;
+    float error = WrapDegrees(HeadingOf({aim.x - at.x, aim.y - at.y}) - heading);
+    // One who acts late lets small errors be, or every correction overshoots into the next.
+    const float deadband = kSteerDeadband * (1 + 4 * ahead);
+    wanted[Right] = error > deadband;
+    wanted[Left] = error < -deadband;
 
-    float target = SafeSpeed(points, segment_, at);
+    float target = SafeSpeed(points, segment_, at, kit->corneringAcceleration);
     if (target < 0.5f) return true;  // at the end of the road: let it roll to a stop
     wanted[Gas] = speed < target - 0.5f;
     wanted[Brake] = speed > target + 1.5f;

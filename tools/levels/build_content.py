@@ -245,14 +245,17 @@ def vehicle_template(entry):
     k = entry["id"]
     radius, x, front, rear = WHEELS[k]
     top = radius + SUSPENSION
+    # How it drives: mass for the body, the rest (acceleration, top speed, grip) for the kit.
+    drive = dict(entry.get("drive", {}))
+    mass = drive.pop("mass", 1500)
     return {
         "name": f"Vehicle{k}", "active": False,
         "components": [
-            {"type": "Rigidbody", "fields": {"mass": 1500, "drag": 0.05, "angularDrag": 0.6}},
+            {"type": "Rigidbody", "fields": {"mass": mass, "drag": 0.05, "angularDrag": 0.6}},
             {"type": "BoxCollider", "fields": {"size": [1.8, 1.5, 4.2], "center": [0, 1.25, 0]}},
             {"type": "VehicleController", "fields": {
                 "wheelPositions": [[-x, top, front], [x, top, front], [-x, top, rear], [x, top, rear]],
-                "wheelRadius": radius, "suspensionRestLength": SUSPENSION, "centerOfMass": [0, 0.55, 0]}},
+                "wheelRadius": radius, "suspensionRestLength": SUSPENSION, "centerOfMass": [0, 0.55, 0], **drive}},
             {"type": "VehicleHudInput"},
             {"type": "VehicleSounds"},
             {"type": "collisionscript"},

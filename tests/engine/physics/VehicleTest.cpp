@@ -101,6 +101,41 @@ TEST_F(VehicleKitTest, SteeringTurnsThatWayInsideATenMetreRadiusAtLowSpeed) {
     }
 }
 
+// The vehicle as the shop's templates build it, at city pace on a straight road: a short tap of a
+// steering button nudges the heading by a degree or two, and holding one for most of a second
+// turns it well short of the 40 degrees and 14 m it once took, which threw a player off the road.
+TEST_F(VehicleKitTest, SteeringAtCityPaceNudgesOnATapAndTurnsModeratelyWhenHeld) {
+    car->SetActive(false);
+    car = MakeShopCar({0, 0.3f, 0});
+    struct Case {
+        float seconds;
+        float minDegrees, maxDegrees;  // heading change once the wheels are straight again
+        float maxSideways;             // metres off the line 1.5 s after the press
+    };
+    for (Case c : {Case{0.15f, 0.3f, 3.0f, 1.0f}, Case{0.8f, 10.0f, 32.0f, 8.0f}}) {
+        car->transform()->SetPosition({0, 0.3f, 0});
+        car->transform()->SetRotation({});
+        rb->SetVelocity({});
+        rb->SetAngularVelocity({});
+        vc->steer = 0;
+        StepUntil([&] { return Hold(56), false; }, 10);
+        ASSERT_NEAR(vc->speedKmh(), 56, 3);
+        float before = Heading(), x = Position().x;
+        vc->steer = -1;
+        StepUntil([&] { return Hold(56), false; }, c.seconds);
+        vc->steer = 0;
+        StepUntil([&] { return Hold(56), false; }, 1.5f - c.seconds);
+        float sideways = std::fabs(Position().x - x);
+        StepUntil([&] { return Hold(56), false; }, 1.5f);
+        float turned = before - Heading();
+        std::cout << "steer held " << c.seconds << " s at 56 km/h: heading " << turned << " deg, " << sideways
+                  << " m sideways after 1.5 s\n";
+        EXPECT_GT(turned, c.minDegrees) << c.seconds;  // left is towards -x: the heading falls
+        EXPECT_LT(turned, c.maxDegrees) << c.seconds;
+        EXPECT_LT(sideways, c.maxSideways) << c.seconds;
+    }
+}
+
 TEST_F(VehicleKitTest, FullBrakeFromSixtyStopsWithinTwentyMetresThenBacksUp) {
     Steps(25);
     vc->throttle = 1;

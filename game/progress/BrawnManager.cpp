@@ -51,7 +51,7 @@ void BrawnManager::AddBrawnByTime(int brawnNum) {
 
 void BrawnManager::AddBrawns(int brawnNum) { Brawns(Brawns() + brawnNum); }
 
-std::string BrawnManager::GetBrawnsTime() {
+const std::string& BrawnManager::GetBrawnsTime() {
     if (getBrawnsTime.empty()) getBrawnsTime = engine_.prefs().GetString(BrawnsTimePPName);
     return getBrawnsTime;
 }

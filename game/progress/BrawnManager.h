@@ -51,7 +51,7 @@ public:
     // Rewards: no cap.
     void AddBrawns(int brawnNum);
 
-    std::string GetBrawnsTime();
+    const std::string& GetBrawnsTime();
     void GetBrawnsTime(const std::string& value);
 
     // The volumes always come from the store (the settings panel and the sound player share them).

@@ -35,6 +35,13 @@ std::optional<HudControl> KeyboardDriving::ControlFor(std::string_view key) {
         {"LEFTARROW", HudControl::Left},  {"A", HudControl::Left},   {"RIGHTARROW", HudControl::Right},
         {"D", HudControl::Right},         {"UPARROW", HudControl::Gas}, {"W", HudControl::Gas},
         {"DOWNARROW", HudControl::Brake}, {"S", HudControl::Brake},  {"ESCAPE", HudControl::Pause},
+        // A game controller: the d-pad or the stick steers, A, the right trigger or d-pad up
+        // give gas, X, B, the left trigger or d-pad down brake, Start pauses.
+        {"PADLEFT", HudControl::Left},    {"PADSTICKLEFT", HudControl::Left},
+        {"PADRIGHT", HudControl::Right},  {"PADSTICKRIGHT", HudControl::Right},
+        {"PADA", HudControl::Gas},        {"PADGAS", HudControl::Gas},     {"PADUP", HudControl::Gas},
+        {"PADX", HudControl::Brake},      {"PADB", HudControl::Brake},     {"PADBRAKE", HudControl::Brake},
+        {"PADDOWN", HudControl::Brake},   {"PADSTART", HudControl::Pause},
     };
     auto it = kKeys.find(Upper(key));
     if (it == kKeys.end()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "app/DesktopSession.h"
 #include "app/HostOverlay.h"
 #include "app/KeyboardDriving.h"
+#include "app/PanelKeys.h"
 #include "app/Options.h"
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
@@ -80,7 +81,11 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
 
     engine::SdlPlatform platform(engine, window);
     KeyboardDriving keyboard(engine);
-    platform.onKey = [&keyboard](const char* key, bool down) { keyboard.OnKey(key, down); };
+    PanelKeys panels(engine);
+    platform.onKey = [&keyboard, &panels](const char* key, bool down) {
+        keyboard.OnKey(key, down);
+        panels.OnKey(key, down);
+    };
 
     UseDesktopHost(engine, host);
     bool chinese = engine.Service<engine::SystemLanguage>().language() != engine::Language::English;

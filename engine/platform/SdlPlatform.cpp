@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -42,6 +43,31 @@ const char* KeyName(int key) {
     }
 }
 
+namespace {
+
+const char* PadButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+        case SDL_CONTROLLER_BUTTON_A: return "PadA";
+        case SDL_CONTROLLER_BUTTON_B: return "PadB";
+        case SDL_CONTROLLER_BUTTON_X: return "PadX";
+        case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+        case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+        case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+        default: return "";
+    }
+}
+
+// A stick or trigger counts as pressed past kPadPress and as let go below kPadRelease, so a thumb
+// resting near the line does not flicker the control.
+constexpr float kPadPress = 0.5f;
+constexpr float kPadRelease = 0.3f;
+
+}  // namespace
+
 std::optional<Language> PreferredLanguage() {
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (!locales) return std::nullopt;
@@ -55,11 +81,18 @@ std::optional<Language> PreferredLanguage() {
     return language;
 }
 
-SdlPlatform::SdlPlatform(Engine& engine, Window& window) : engine_(engine), window_(&window) { UpdateScreen(); }
+SdlPlatform::SdlPlatform(Engine& engine, Window& window) : engine_(engine), window_(&window) {
+    UpdateScreen();
+    // Controllers plugged in before the start arrive as device-added events once this is up.
+    padsOpened_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 SdlPlatform::SdlPlatform(Engine& engine) : engine_(engine), window_(nullptr) {}
 
-SdlPlatform::~SdlPlatform() = default;
+SdlPlatform::~SdlPlatform() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (padsOpened_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
 
 void SdlPlatform::UpdateScreen() {
     if (!window_) return;
@@ -144,6 +177,26 @@ void SdlPlatform::Handle(const void* raw) {
                 fingers_.erase(event.tfinger.fingerId);
             }
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(event.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+                pads_.erase(it);
+            }
+            // A controller pulled out mid-turn lets go of what it held.
+            ReleasePad();
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* name = PadButtonName(event.cbutton.button); *name)
+                Pad(name, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxis(event.caxis.axis, event.caxis.value / 32767.0f);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) break;
@@ -159,6 +212,46 @@ void SdlPlatform::Handle(const void* raw) {
         default:
             break;
     }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SdlPlatform::Pad(const char* control, bool down) {
+    bool& held = padHeld_[control];
+    if (held == down) return;
+    held = down;
+    auto& input = engine_.Service<Input>();
+    if (down)
+        input.QueueKeyDown(control);
+    else
+        input.QueueKeyUp(control);
+    if (onKey) onKey(control, down);
+}
+
+void SdlPlatform::PadAxis(int axis, float value) {
+    auto past = [&](const char* control, float amount) {
+        auto it = padHeld_.find(control);
+        bool held = it != padHeld_.end() && it->second;
+        Pad(control, amount > (held ? kPadRelease : kPadPress));
+    };
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            past("PadStickLeft", -value);
+            past("PadStickRight", value);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: past("PadGas", value); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: past("PadBrake", value); break;
+        default: break;
+    }
+}
+
+void SdlPlatform::ReleasePad() {
+    std::vector<std::string> held;
+    for (auto& [control, down] : padHeld_)
+        if (down) held.push_back(control);
+    for (auto& control : held) Pad(control.c_str(), false);
 }
 
 }  // namespace engine

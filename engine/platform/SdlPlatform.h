@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/platform/SystemLanguage.h"
 
@@ -32,18 +33,27 @@ public:
     void Handle(const void* sdlEvent);
 
     // Told of every named key going down or up (no repeats), after the Input queue has it; the
-    // app turns driving keys into presses of the HUD's buttons here.
+    // app turns driving keys into presses of the HUD's buttons here. A game controller's
+    // controls come as keys too: "PadLeft", "PadRight", "PadUp", "PadDown" (d-pad), "PadA",
+    // "PadB", "PadX", "PadY", "PadStart", "PadBack" (buttons), "PadStickLeft", "PadStickRight"
+    // (the left stick pushed past half way) and "PadGas", "PadBrake" (right and left trigger).
     std::function<void(const char* key, bool down)> onKey;
 
 private:
     void UpdateScreen();
     int FingerSlot(long long fingerId, bool allocate);
+    void Pad(const char* control, bool down);
+    void PadAxis(int axis, float value);
+    void ReleasePad();
 
     Engine& engine_;
     Window* window_;
     bool quit_ = false;
     // Touch ids from SDL are large and arbitrary; the game sees small ones, reused after lift.
     std::map<long long, int> fingers_;
+    bool padsOpened_ = false;
+    std::map<int, void*> pads_;                  // open controllers by instance id
+    std::map<std::string, bool, std::less<>> padHeld_;
 };
 
 // The language of the first locale the platform says the player prefers (SDL's preferred

@@ -6,9 +6,12 @@
 
 #include "app/GameProbe.h"
 #include "app/KeyboardDriving.h"
+#include "app/PanelKeys.h"
+#include <SDL.h>
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Preferences.h"
+#include "engine/platform/SdlPlatform.h"
 #include "game/level/GamePanel.h"
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
@@ -26,6 +29,8 @@ protected:
     std::ostringstream report;
     std::unique_ptr<game::ScenarioRunner> runner;
     std::unique_ptr<app::KeyboardDriving> keyboard;
+    std::unique_ptr<app::PanelKeys> panels;
+    std::unique_ptr<engine::SdlPlatform> platform;
 
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "siren-keys-XXXXXX").string();
@@ -37,8 +42,17 @@ protected:
         options.probes = app::GameProbes();
         runner = std::make_unique<game::ScenarioRunner>(*engine, report, std::move(options));
         keyboard = std::make_unique<app::KeyboardDriving>(*engine);
+        panels = std::make_unique<app::PanelKeys>(*engine);
+        // The event pump as the window has it, with SDL's events handed in directly.
+        platform = std::make_unique<engine::SdlPlatform>(*engine);
+        platform->onKey = [this](const char* key, bool down) {
+            keyboard->OnKey(key, down);
+            panels->OnKey(key, down);
+        };
     }
     void TearDown() override {
+        platform.reset();
+        panels.reset();
         keyboard.reset();
         runner.reset();
         engine.reset();
@@ -73,6 +87,34 @@ protected:
     void Key(const char* key, bool down) {
         keyboard->OnKey(key, down);
         Play("frames 1\n");
+    }
+    // One SDL event, as the pump delivers it, and the frame that follows.
+    void Send(const SDL_Event& event) {
+        platform->Handle(&event);
+        Play("frames 1\n");
+    }
+    void PadButton(SDL_GameControllerButton button, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.button = static_cast<Uint8>(button);
+        Send(event);
+    }
+    void PadAxis(SDL_GameControllerAxis axis, float value) {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.axis = static_cast<Uint8>(axis);
+        event.caxis.value = static_cast<Sint16>(value * 32767);
+        Send(event);
+    }
+    void KeyEvent(SDL_Keycode key, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.sym = key;
+        Send(event);
+    }
+    void Tap(SDL_Keycode key) {
+        KeyEvent(key, true);
+        KeyEvent(key, false);
     }
     game::GamePanel& Hud() {
         auto* hud = engine::FindObjectOfType<game::GamePanel>();
@@ -138,6 +180,74 @@ TEST_F(KeyboardDrivingTest, EscapePressesPauseAndKeysDoNothingWhereThereIsNoHud)
     // The pause panel covers the HUD: the driving keys reach nothing under it.
     Key("W", true);
     EXPECT_EQ(Hud().gasInput, 0);
+}
+
+TEST_F(KeyboardDrivingTest, GameControllerSteersGivesGasAndBrakeAndPausesThroughTheHud) {
+    ToTheMenu();
+    IntoTheLevel();
+    ASSERT_FALSE(HasFailure());
+    game::GamePanel& hud = Hud();
+
+    // The stick steers once pushed past half way, and lets go only well back towards the middle.
+    PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.4f);
+    EXPECT_EQ(hud.steerInput, 0);
+    PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.7f);
+    EXPECT_EQ(hud.steerInput, -1);
+    PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.4f);
+    EXPECT_EQ(hud.steerInput, -1);
+    PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.1f);
+    EXPECT_EQ(hud.steerInput, 0);
+    PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_EQ(hud.steerInput, 1);
+    PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    EXPECT_EQ(hud.steerInput, 0);
+
+    // Gas on the trigger and on A: the control is held while either is.
+    PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.9f);
+    EXPECT_EQ(hud.gasInput, 1);
+    PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
+    EXPECT_EQ(hud.gasInput, 1);
+    PadButton(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(hud.gasInput, 0);
+    PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.8f);
+    EXPECT_EQ(hud.brakeInput, 1);
+    PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.0f);
+    PadButton(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_EQ(hud.brakeInput, 1);
+    PadButton(SDL_CONTROLLER_BUTTON_X, false);
+    EXPECT_EQ(hud.brakeInput, 0);
+
+    PadButton(SDL_CONTROLLER_BUTTON_START, true);
+    PadButton(SDL_CONTROLLER_BUTTON_START, false);
+    Play("run 0.5\nexpect panel PausePanel shown\nexpect timescale 0\n");
+}
+
+TEST_F(KeyboardDrivingTest, EnterAndSpacePressTheTopPanelsDefaultButtonEscapeItsBackButton) {
+    ToTheMenu();
+    ASSERT_FALSE(HasFailure());
+    Tap(SDLK_SPACE);  // the main menu's Play
+    Play("until panel LevelPanel shown within 3\nrun 1\n");
+    Tap(SDLK_ESCAPE);  // closes the level select
+    Play("until panel LevelPanel absent within 3\nrun 1\n");
+
+    Play("tap MainPanel.playOneBtn\n"
+         "until panel LevelPanel shown within 5\n"
+         "run 1\n"
+         "tap LevelPanel.levelButtons[0]\n"
+         "until scene GameScene within 20\n"
+         "until panel MsgPanel shown within 10\n"
+         "run 0.5\n");
+    Tap(SDLK_RETURN);  // the mission message's Go
+    Play("until panel MsgPanel absent within 2\n");
+    Tap(SDLK_ESCAPE);  // in the level, with only the HUD up: pause, as before
+    Play("run 0.5\nexpect panel PausePanel shown\nexpect timescale 0\n");
+    Tap(SDLK_ESCAPE);  // the pause panel's back button is Resume
+    Play("until panel PausePanel absent within 2\nexpect timescale 1\n");
+    Tap(SDLK_ESCAPE);
+    Play("run 0.5\nexpect panel PausePanel shown\n");
+    Tap(SDLK_RETURN);  // and Resume is its default too
+    Play("until panel PausePanel absent within 2\nexpect timescale 1\n");
 }
 
 }  // namespace

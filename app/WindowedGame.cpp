@@ -31,6 +31,9 @@ namespace {
 constexpr float kLongestFrame = 0.1f;
 // Without vsync the loop waits out the rest of a 60 Hz frame rather than spin the CPU.
 constexpr auto kPacedFrame = std::chrono::microseconds(16667);
+// The first frames go out unpaced: they bring up the first screen (the consent dialog on a fresh
+// install), and waiting between them only delays the player's first sight of the game.
+constexpr int kUnpacedFirstFrames = 3;
 
 // Developer mode says when the consent dialog first reaches the screen: the cold-start figure of
 // scripts/bench is taken from that line.
@@ -103,6 +106,7 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
     auto last = Clock::now();
     const bool paced = !window.vsync();
     double played = 0;
+    int frames = 0;
     FpsTitle title;
     FirstConsentFrame consent;
     while (status == 0 && platform.PumpEvents() && !host.QuitRequested()) {
@@ -119,7 +123,7 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
             break;
         }
         window.SwapBuffers();
-        if (paced) std::this_thread::sleep_until(now + kPacedFrame);
+        if (paced && ++frames > kUnpacedFirstFrames) std::this_thread::sleep_until(now + kPacedFrame);
         if (options.dev) {
             title.Frame(seconds, window);
             consent.AfterFrame();

@@ -70,6 +70,16 @@ private:
     bool hitTriggers_;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms (about 4 MB,
+// resident from the first step). A level keeps a few dozen pairs touching; past the pools Bullet
+// takes more from the heap, so a busier scene still plays the same.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Pair {
@@ -80,7 +90,7 @@ struct PhysicsWorld::Pair {
 };
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

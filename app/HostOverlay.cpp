@@ -191,7 +191,8 @@ void HostOverlay::ShowToast(const std::string& text) {
     GameObject* toast = Area("Toast", toastStack_.Get(), {0.5f, 0}, {0.5f, 0}, {}, {1100, 110});
     auto* fade = toast->AddComponent<engine::CanvasGroup>();
     fade->blocksRaycasts = false;  // a notice never stands between the finger and the game
-    Fill(toast, {0.08f, 0.09f, 0.12f, 0.88f}, true);
+    // Opaque: the menu's footer hint sits at the same height and must not show through the text.
+    Fill(toast, {0.08f, 0.09f, 0.12f, 1}, true);
     Label(Area("Text", toast, {0, 0}, {1, 1}, {}, {-60, -20}), text, 40, Color::White());
     toasts_.push_back({toast, fade, text, 0});
     UpdateToasts(0);

@@ -2,14 +2,19 @@
 
 #include "engine/core/Base64.h"
 #include "engine/core/ContentRoot.h"
+#include "engine/core/Image.h"
 #include "engine/core/Log.h"
 #include "engine/net/PictureServer.h"
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace engine {
@@ -17,12 +22,13 @@ namespace {
 
 using nlohmann::json;
 
-// A typical channel: the menu and settings buttons that depend on the channel all show.
+// A typical channel: the menu and settings buttons that depend on the channel all show. "AGE" is
+// the host's rating number 1 to 4 (8+, 12+, 16+, 18+), not the age itself: 1 shows the 8+ badge.
 const char* const kDefaultChannelJson =
     R"({"channelName":"test","mail":"support@siren.example","moreGames":true,"ysclBtn":true,)"
     R"("showMail":true,"showAdIcon":false,"showExit":true,"showLogout":true,"platform":"Pc",)"
     R"("showSideCard":false,"safeSize":0,"entrance":"true_true",)"
-    R"("SCIauthor":"Siren Team","SCInumber":"DEV-0000","AGE":8})";
+    R"("SCIauthor":"Siren Team","SCInumber":"DEV-0000","AGE":1})";
 
 const char* const kDefaultPrivacyText =
     "Siren desktop build. This build collects no personal data, shows no real advertising and "
@@ -43,12 +49,47 @@ const char* const kSampleIconAdJson =
     R"("closeBtnHeight":44,"closePosX":0,"closePosY":0},)"
     R"("icon":{"type":2,"horizontal":"left","vertical":"middle","horizontal_num":40,"vertical_num":0}})";
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return text;
+// Settings and privacy texts are small; a picture may be as large as the game accepts one.
+constexpr std::uintmax_t kMaxTextFileBytes = 1024 * 1024;
+
+struct FileText {
+    std::optional<std::string> text;
+    bool missing = false;
+    std::string why;  // when there is no text
+};
+
+// Only a regular file up to `cap` bytes is read. A folder, a FIFO (whose open or read would hold
+// the frame loop for good), a device or a file over the cap is unreadable, judged on the open
+// descriptor before a byte is read, so an oversized file costs no memory.
+FileText ReadRegularFile(const std::filesystem::path& path, std::uintmax_t cap) {
+    FileText result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.missing = errno == ENOENT;
+        result.why = std::strerror(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.why = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.why = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > cap) {
+        result.why = "larger than " + std::to_string(cap) + " bytes";
+    } else {
+        std::string text(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);  // a file that shrank meanwhile gives what it still holds
+        result.text = std::move(text);
+    }
+    ::close(fd);
+    return result;
 }
 
 void WrongType(const std::filesystem::path& file, const char* key, const char* expected) {
@@ -67,9 +108,13 @@ DesktopHostSettings DesktopHostSettings::Load(const std::filesystem::path& file)
     settings.channelJson = kDefaultChannelJson;
     settings.privacyText = kDefaultPrivacyText;
 
-    auto text = ReadFile(file);
-    if (!text) return settings;
-    json root = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    FileText read = ReadRegularFile(file, kMaxTextFileBytes);
+    if (!read.text) {
+        if (!read.missing)
+            Log::Error("host settings " + file.string() + " is unreadable (" + read.why + "); using the defaults");
+        return settings;
+    }
+    json root = json::parse(*read.text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded() || !root.is_object()) {
         Log::Error("host settings " + file.string() + " is not a JSON object; using the defaults");
         return settings;
@@ -103,10 +148,12 @@ DesktopHostSettings DesktopHostSettings::Load(const std::filesystem::path& file)
     if (auto it = root.find("privacyFile"); it != root.end()) {
         if (!it->is_string()) {
             WrongType(file, "privacyFile", "a file path");
-        } else if (auto privacy = ReadFile(Resolve(base, it->get<std::string>()))) {
-            settings.privacyText = *privacy;
+        } else if (FileText privacy = ReadRegularFile(Resolve(base, it->get<std::string>()), kMaxTextFileBytes);
+                   privacy.text) {
+            settings.privacyText = *privacy.text;
         } else {
-            Log::Error("host settings: cannot read privacy file " + it->get<std::string>() + "; using the built-in text");
+            Log::Error("host settings: cannot read privacy file " + it->get<std::string>() + " (" + privacy.why +
+                       "); using the built-in text");
         }
     }
     if (auto it = root.find("abPaths"); it != root.end()) {
@@ -239,12 +286,13 @@ std::string DesktopHost::PictureAnswer(const std::string& slot) const {
     const std::string none = slot + "_QNV_";
     auto it = settings_.pictures.find(slot);
     if (it == settings_.pictures.end()) return none;
-    auto bytes = ReadFile(it->second);
-    if (!bytes) {
-        Log::Error("host: cannot read picture " + it->second.string() + " for slot " + slot);
+    FileText read = ReadRegularFile(it->second, kMaxImageBytes);
+    if (!read.text) {
+        Log::Error("host: cannot read picture " + it->second.string() + " for slot " + slot + " (" + read.why + ")");
         return none;
     }
-    return none + EncodeBase64({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+    const std::string& bytes = *read.text;
+    return none + EncodeBase64({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace engine

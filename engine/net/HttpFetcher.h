@@ -17,6 +17,13 @@ class Engine;
 struct HttpLimits {
     std::size_t maxBodyBytes = kMaxImageBytes;
     long maxRedirects = 5;
+    // A server that accepts and never answers, stops in the middle of a body or drips it a byte
+    // at a time must not hold a transfer open for as long as it likes: past any of these the
+    // download fails with a time-out.
+    long connectTimeoutMs = 10'000;
+    long lowSpeedBytesPerSecond = 512;  // slower than this ...
+    long lowSpeedSeconds = 10;          // ... for this long (whole seconds) gives up; 0 never does
+    long totalTimeoutMs = 60'000;
 };
 
 // What a GET came back with. Read it once `done()`; the fetcher fills it on the main thread.

@@ -125,6 +125,22 @@ TEST_F(HostOverlayTest, PrivacyPolicyAndMoreGamesOpenAnInfoCardThatOkCloses) {
     EXPECT_TRUE(overlay->toastTexts().empty());
 }
 
+// The main menu's footer hint sits where the toasts stack: a see-through toast mixes the two texts.
+TEST(HostOverlayLanguage, AFreshToastHidesWhatLiesBehindItInBothLanguages) {
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "chinese" : "english");
+        engine::DesktopHost host{engine::DesktopHostSettings{}};
+        engine::Engine engine;
+        app::HostOverlay::Create(host, chinese);
+        host.Call("ADShowAlert", chinese ? "恭喜成功领取2000金币!" : "Congratulations on successfully get 2000 coins!");
+        engine.Tick(1.0f / 60.0f);
+        engine::GameObject* toast = engine::GameObject::Find("DesktopHostOverlay/Toasts/Toast");
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->GetComponent<engine::ui::Image>()->color.a, 1.0f);
+        EXPECT_EQ(toast->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+    }
+}
+
 TEST(HostOverlayLanguage, SpeaksChineseOnAChineseSystem) {
     engine::DesktopHost host{engine::DesktopHostSettings{}};
     engine::Engine engine;

@@ -1,13 +1,17 @@
 #include "engine/host/DesktopHost.h"
 
 #include "engine/core/Base64.h"
+#include "engine/core/Image.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -99,6 +103,59 @@ TEST_F(DesktopHostTest, BrokenSettingsFallBackToDefaultsWithAnErrorLine) {
         EXPECT_EQ(settings.videoSucceeds, defaults.videoSucceeds);
         EXPECT_EQ(settings.abPathsJson, "[]");
         EXPECT_FALSE(log.Lines().empty());
+    }
+}
+
+// Whatever the file names, the host reads only a regular file within its size: a folder, a FIFO
+// (whose read would hold the game for good) or an oversized file is unreadable, answered with
+// the default and an error line naming it. The oversized files are sparse and cost no disk.
+TEST_F(DesktopHostTest, OnlyRegularFilesWithinTheirSizeAreRead) {
+    struct Kind {
+        const char* name;
+        std::function<void(const fs::path&, std::uintmax_t cap)> make;
+    };
+    const Kind kinds[] = {
+        {"folder", [](const fs::path& p, std::uintmax_t) { fs::create_directory(p); }},
+        {"fifo", [](const fs::path& p, std::uintmax_t) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"oversized", [](const fs::path& p, std::uintmax_t cap) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, cap + 1);
+         }},
+    };
+    constexpr std::uintmax_t kTextCap = 1024 * 1024;
+    const auto defaults = engine::DesktopHostSettings::Load(dir / "none.json");
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        fs::path odd = dir / (std::string("odd-") + kind.name);
+        {
+            engine::LogCapture log;
+            kind.make(odd, kTextCap);
+            auto settings = engine::DesktopHostSettings::Load(odd);
+            EXPECT_EQ(settings.channelJson, defaults.channelJson);
+            EXPECT_EQ(settings.privacyText, defaults.privacyText);
+            EXPECT_TRUE(log.Contains(odd.string() + " is unreadable")) << testing::PrintToString(log.Lines());
+            fs::remove_all(odd);
+        }
+        {
+            engine::LogCapture log;
+            kind.make(odd, kTextCap);
+            auto settings = engine::DesktopHostSettings::Load(
+                Write("host.json", R"({"privacyFile": ")" + odd.string() + R"(", "videoSeconds": 0.5})"));
+            EXPECT_EQ(settings.privacyText, defaults.privacyText);
+            EXPECT_EQ(settings.videoSeconds, 0.5f);
+            EXPECT_TRUE(log.Contains(odd.string())) << testing::PrintToString(log.Lines());
+            fs::remove_all(odd);
+        }
+        {
+            engine::LogCapture log;
+            kind.make(odd, engine::kMaxImageBytes);
+            engine::DesktopHostSettings settings;
+            settings.pictures["1"] = odd;
+            engine::DesktopHost host(settings);
+            EXPECT_EQ(AnswersTo(host, "CustomizeImg", "1"), (Messages{{"callImgArr", "1_QNV_"}}));
+            EXPECT_TRUE(log.Contains(odd.string())) << testing::PrintToString(log.Lines());
+            fs::remove_all(odd);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // minutes have passed. --scenario plays a scenario script and exits with its verdict (rendered
 // and shot at its end with --screenshot); --autoplay plays level 1 on its own.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,8 +95,8 @@ int RunScenario(const app::Options& options) {
     bool shot = true;
     {
         engine::Engine engine;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(prefsPath));
         game::ScenarioOptions runnerOptions;
+        runnerOptions.prefs = prefsPath;  // opened by the runner, so its log checks see the opening
         runnerOptions.verbose = options.verbose;
         runnerOptions.probes = app::GameProbes();
         game::ScenarioRunner runner(engine, std::cout, std::move(runnerOptions));
@@ -149,6 +150,9 @@ int RunHeadless(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit (ulimit -f) the write that crosses it would kill the game; ignored,
+    // that write fails with an error like a full disk, which the preference store handles.
+    std::signal(SIGXFSZ, SIG_IGN);
     app::Options options;
     try {
         options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "game/host/HostDelivery.h"
+#include "game/progress/SaveFailureNotice.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void Boot(engine::Engine& engine) {
     engine.scenes().SetBuildList(ReadBuildList(file));
     // From the first frame on, host messages reach the receiver between frames.
     engine.Service<HostDelivery>();
+    engine.Service<SaveFailureNotice>();
     engine.scenes().LoadScene(0);
 }
 

@@ -23,7 +23,7 @@ struct BootError : std::runtime_error {
 std::vector<std::string> ReadBuildList(const std::filesystem::path& file);
 
 // Sets the build list from assets/Scenes/BuildList.json, installs the host message delivery
-// (HostDelivery) and asks for the scene at build position 0; like every load it is in place at
+// (HostDelivery) and the notice for a store that cannot save (SaveFailureNotice) and asks for the scene at build position 0; like every load it is in place at
 // the end of the next frame. Throws BootError.
 void Boot(engine::Engine& engine);
 

@@ -59,6 +59,8 @@ public:
     // unless one was set.
     Preferences& prefs();
     void SetPreferences(std::unique_ptr<Preferences> prefs);
+    // Whether a store is open already; asking never opens one.
+    bool HasPreferences() const { return prefs_ != nullptr; }
     bool developerMode = false;
 
     // A service is an engine-wide module state created on first use with T(Engine&) and destroyed

@@ -109,6 +109,7 @@ void Preferences::Open() {
     if (damaged && MoveAside(reason) && TryOpen(reason, damaged)) return;
 
     // The game must go on without its store: values still work for this session.
+    openFailure_ = reason;
     Log::Error("Preferences: could not open the store " + Quote(path_) + " (" + reason +
                "); settings are kept in memory only until the game ends");
 }
@@ -222,25 +223,40 @@ bool Preferences::MoveAside(const std::string& reason) {
     return true;
 }
 
-int Preferences::GetInt(std::string_view key, int defaultValue) const {
+static const char* TypeName(const std::variant<int, float, std::string>& value) {
+    static const char* const names[] = {"an integer", "a float", "a text"};
+    return names[value.index()];
+}
+
+template <class T>
+const T* Preferences::Find(std::string_view key, const char* asked) const {
     auto found = values_.find(key);
-    if (found == values_.end()) return defaultValue;
-    const int* value = std::get_if<int>(&found->second);
+    if (found == values_.end()) return nullptr;
+    if (const T* value = std::get_if<T>(&found->second)) return value;
+    Log::Warning("Preferences: \"" + std::string(key) + "\" holds " + TypeName(found->second) + ", not " + asked +
+                 "; reading the default");
+    return nullptr;
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) const {
+    const int* value = Find<int>(key, "an integer");
     return value ? *value : defaultValue;
 }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) const {
-    auto found = values_.find(key);
-    if (found == values_.end()) return defaultValue;
-    const float* value = std::get_if<float>(&found->second);
+    const float* value = Find<float>(key, "a float");
     return value ? *value : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto found = values_.find(key);
-    if (found == values_.end()) return std::string(defaultValue);
-    const std::string* value = std::get_if<std::string>(&found->second);
+    const std::string* value = Find<std::string>(key, "a text");
     return value ? *value : std::string(defaultValue);
+}
+
+std::optional<PrefType> Preferences::TypeOf(std::string_view key) const {
+    auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return static_cast<PrefType>(found->second.index());
 }
 
 void Preferences::SetInt(std::string_view key, int value) { Set(key, value); }
@@ -268,7 +284,14 @@ void Preferences::DeleteAll() {
 bool Preferences::HasUnsavedChanges() const { return pendingWipe_ || !pending_.empty(); }
 
 void Preferences::Save() {
-    if (!HasUnsavedChanges() || !db_) return;
+    if (!HasUnsavedChanges()) {
+        saveFailure_.clear();
+        return;
+    }
+    if (!db_) {
+        saveFailure_ = "the store could not be opened: " + openFailure_;
+        return;
+    }
 
     auto write = [this]() -> int {
         if (int code = db_->Exec("BEGIN IMMEDIATE")) return code;
@@ -300,9 +323,11 @@ void Preferences::Save() {
     if (write() == SQLITE_OK) {
         pending_.clear();
         pendingWipe_ = false;
+        saveFailure_.clear();
         return;
     }
     std::string reason = db_->Error();
+    saveFailure_ = reason;
     if (!sqlite3_get_autocommit(db_->handle)) db_->Exec("ROLLBACK");
     Log::Error("Preferences: could not save the store " + Quote(path_) + " (" + reason +
                "); the changes stay pending");

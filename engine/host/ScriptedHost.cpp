@@ -8,8 +8,9 @@ ScriptedHost::ScriptedHost() {
 }
 
 void ScriptedHost::Call(const std::string& method, const std::string& argument) {
-    calls_.push_back({method, argument, frame_, calls_.size()});
-    if (onCall) onCall(calls_.back());
+    ScriptedHostCall call{method, argument, frame_, sequence_++};
+    if (onCall) onCall(call);
+    if (!keepCall || keepCall(method)) calls_.push_back(std::move(call));
     auto rule = rules_.find(method);
     if (rule == rules_.end()) return;
     pending_.push_back({rule->second.message, SubstituteArg(rule->second.payloadTemplate, argument)});

@@ -39,11 +39,15 @@ public:
     // into the inbox, in call order. Calls made from here on belong to `frame`.
     void BeginFrame(std::uint64_t frame, HostInbox& inbox);
 
+    // The calls kept so far, oldest first: every call, or those `keepCall` accepts.
     const std::vector<ScriptedHostCall>& Calls() const { return calls_; }
     std::size_t PendingAnswers() const { return pending_.size(); }
 
-    // Told about each call as it is made (the runner's verbose mode).
+    // Told about each call as it is made (the runner's verbose mode), kept or not.
     std::function<void(const ScriptedHostCall&)> onCall;
+    // When set, only the calls it accepts are kept in Calls(): a long run keeps what its checks
+    // can ask about instead of every call.
+    std::function<bool(const std::string& method)> keepCall;
 
 private:
     struct Rule {
@@ -55,6 +59,7 @@ private:
     std::vector<ScriptedHostCall> calls_;
     std::vector<HostMessage> pending_;
     std::uint64_t frame_ = 0;
+    std::uint64_t sequence_ = 0;
 };
 
 // Replaces every "{arg}" of `text` with `argument`; text inside the argument is not expanded again.

@@ -121,7 +121,7 @@ void ClientIdeMessage::callImgArr(std::string imgStr) {
     std::int32_t slot = ParseInt32(std::string_view(imgStr).substr(0, at), "callImgArr slot");
     auto from = at + kSeparator.size();
     auto next = imgStr.find(kSeparator, from);
-    std::string data = imgStr.substr(from, next == std::string::npos ? std::string::npos : next - from);
+    std::string_view data = std::string_view(imgStr).substr(from, next == std::string::npos ? std::string::npos : next - from);
 
     if (ActionIMG.empty()) return;
     if (!data.empty()) {
@@ -271,7 +271,17 @@ std::vector<bool> ClientIdeMessage::StringToBoolList(const std::string& input, c
     return game::StringToBoolList(input, splitter);
 }
 
-Picture ClientIdeMessage::ConvertFromBase64(const std::string& base64) {
+Picture ClientIdeMessage::ConvertFromBase64(std::string_view base64) {
+    // Measured before decoding: a host answer far over the picture limit would otherwise cost
+    // its decoded size in memory only to be refused afterwards. White space does not count.
+    constexpr std::size_t kMaxEncoded = (engine::kMaxImageBytes + 2) / 3 * 4;
+    std::size_t encoded = 0;
+    for (char c : base64) encoded += !(c == ' ' || c == '\t' || c == '\r' || c == '\n');
+    if (encoded > kMaxEncoded) {
+        engine::Log::Warning("host picture refused: " + std::to_string(encoded) + " Base64 characters, over the " +
+                             std::to_string(engine::kMaxImageBytes) + "-byte picture limit");
+        return nullptr;
+    }
     auto bytes = engine::DecodeBase64(base64);
     if (!bytes) throw std::invalid_argument("ConvertFromBase64: malformed Base64");
     auto image = engine::DecodeImage(*bytes);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -139,7 +140,7 @@ public:
     std::vector<bool> StringToBoolList(const std::string& input, char splitter) const;
     // Nothing when the bytes are no PNG or JPEG picture within the size limits; malformed Base64
     // throws std::invalid_argument.
-    static Picture ConvertFromBase64(const std::string& base64);
+    static Picture ConvertFromBase64(std::string_view base64);
 
     // The configuration as a fresh record, the way every channel request is answered.
     ChannelObj Snapshot() const;

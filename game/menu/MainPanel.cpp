@@ -63,7 +63,10 @@ void MainPanel::Init() {
 
 void MainPanel::FirstRunGift() {
     auto& prefs = engine().prefs();
-    if (prefs.GetInt(firstValueName) != 0) return;
+    // A flag that is there but unreadable (stored as text by some other build) still means the
+    // gift was given: giving it again would put the unlocked levels back to 1.
+    const int given = prefs.HasKey(firstValueName) ? prefs.GetInt(firstValueName, 1) : 0;
+    if (given != 0) return;
     auto& store = BrawnManager::Instance();
     store.Brawns(store.BrawnsMax);
     store.GetBrawnsTime(ToDateTimeText(Now()));

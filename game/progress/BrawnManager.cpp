@@ -1,11 +1,23 @@
 #include "game/progress/BrawnManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
 
 namespace game {
+
+namespace {
+
+// A reward on top of a huge balance stops at the largest count instead of wrapping round to a
+// negative one; the stored value keeps its 32-bit form.
+int Saturated(std::int64_t sum) {
+    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 BrawnManager& BrawnManager::Instance() { return engine::Engine::Current().Service<BrawnManager>(); }
 
@@ -27,9 +39,9 @@ void BrawnManager::Coins(int value) {
     StoreInt(CoinsPPName, coins);
 }
 
-void BrawnManager::AddCoins(int coinsNum) { Coins(Coins() + coinsNum); }
+void BrawnManager::AddCoins(int coinsNum) { Coins(Saturated(std::int64_t{Coins()} + coinsNum)); }
 
-void BrawnManager::DelCoins(int coinsNum) { Coins(Coins() - coinsNum); }
+void BrawnManager::DelCoins(int coinsNum) { Coins(Saturated(std::int64_t{Coins()} - coinsNum)); }
 
 int BrawnManager::Brawns() {
     if (brawns == -1) brawns = engine_.prefs().GetInt(BrawnsPPName);
@@ -46,10 +58,10 @@ void BrawnManager::AddBrawnByTime(int brawnNum) {
     // stamina a reward already lifted above the cap is left where it is.
     const int current = Brawns();
     if (current >= BrawnsMax || brawnNum <= 0) return;
-    Brawns(std::min(BrawnsMax, current + brawnNum));
+    Brawns(std::min<std::int64_t>(BrawnsMax, std::int64_t{current} + brawnNum));
 }
 
-void BrawnManager::AddBrawns(int brawnNum) { Brawns(Brawns() + brawnNum); }
+void BrawnManager::AddBrawns(int brawnNum) { Brawns(Saturated(std::int64_t{Brawns()} + brawnNum)); }
 
 const std::string& BrawnManager::GetBrawnsTime() {
     if (getBrawnsTime.empty()) getBrawnsTime = engine_.prefs().GetString(BrawnsTimePPName);
@@ -97,6 +109,6 @@ void BrawnManager::Levels(int value) {
     StoreInt(levelSaveName, levels);
 }
 
-void BrawnManager::NextLevel() { Levels(Levels() + 1); }
+void BrawnManager::NextLevel() { Levels(Saturated(std::int64_t{Levels()} + 1)); }
 
 }  // namespace game

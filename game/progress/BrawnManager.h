@@ -39,7 +39,8 @@ public:
 
     int Coins();
     void Coins(int value);
-    // No check for a negative result: callers look at Coins first.
+    // No check for a negative result: callers look at Coins first. The adders stop at the
+    // limits of int instead of overflowing.
     void AddCoins(int coinsNum);
     void DelCoins(int coinsNum);
 

@@ -71,14 +71,14 @@ void AtLeast(const ScenarioLine& line, size_t words, const char* form) {
     if (line.size() < words) throw LineFailure(line.error.empty() ? std::string("expected: ") + form : line.error);
 }
 
-// The preference store has no type query; a key answers its own type's getter with the stored
-// value whatever the default is, and every other getter with the default.
 std::optional<std::string> PrefText(const engine::Preferences& prefs, const std::string& key) {
+    switch (prefs.TypeOf(key).value_or(engine::PrefType::Text)) {
+        case engine::PrefType::Int: return std::to_string(prefs.GetInt(key));
+        case engine::PrefType::Float: return engine::NumberToText(prefs.GetFloat(key));
+        case engine::PrefType::Text: break;
+    }
     if (!prefs.HasKey(key)) return std::nullopt;
-    if (prefs.GetInt(key, 0) == prefs.GetInt(key, 1)) return std::to_string(prefs.GetInt(key, 0));
-    float a = prefs.GetFloat(key, 0.0f), b = prefs.GetFloat(key, 1.0f);
-    if (a == b || (std::isnan(a) && std::isnan(b))) return engine::NumberToText(a);
-    return prefs.GetString(key, "");
+    return prefs.GetString(key);
 }
 
 std::string CallText(const engine::ScriptedHostCall& call) { return call.method + "(" + call.argument + ")"; }
@@ -105,7 +105,12 @@ ScenarioRunner::ScenarioRunner(engine::Engine& engine, std::ostream& out, Scenar
     logSink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
         {
             std::lock_guard lock(logMutex_);
-            logLines_.push_back({level, std::string(text)});
+            if (openingStore_) {
+                openingLines_.emplace_back(text);
+            } else if (logging_) {
+                for (auto& [fragment, first] : firstLineWith_)
+                    if (!first && text.find(fragment) != std::string_view::npos) first = std::string(text);
+            }
         }
         if (options_.verbose) Print(std::string("log ") + engine::LogLevelName(level) + ": " + std::string(text));
     });
@@ -114,6 +119,15 @@ ScenarioRunner::ScenarioRunner(engine::Engine& engine, std::ostream& out, Scenar
     };
     // Added before the game boots, so it runs ahead of every frame-start hook the game installs.
     frameStartSystem_ = engine_.AddSystem(engine::FramePhase::FrameStart, [this] { FrameStart(); });
+    if (!options_.prefs.empty()) {
+        {
+            std::lock_guard lock(logMutex_);
+            openingStore_ = true;
+        }
+        engine_.SetPreferences(std::make_unique<engine::Preferences>(options_.prefs));
+        std::lock_guard lock(logMutex_);
+        openingStore_ = false;
+    }
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -121,6 +135,7 @@ ScenarioRunner::~ScenarioRunner() {
     engine_.RemoveSystem(frameStartSystem_);
     engine::Log::RemoveSink(logSink_);
     host_.onCall = nullptr;
+    host_.keepCall = nullptr;
 }
 
 void ScenarioRunner::Print(const std::string& text) {
@@ -130,6 +145,7 @@ void ScenarioRunner::Print(const std::string& text) {
 
 ScenarioResult ScenarioRunner::Run(const ScenarioScript& script) {
     result_ = {};
+    NoteWhatChecksNeed(script);
     for (const ScenarioLine& line : script.lines) {
         try {
             Execute(line);
@@ -141,6 +157,26 @@ ScenarioResult ScenarioRunner::Run(const ScenarioScript& script) {
     Print(std::to_string(result_.passed) + " passed, " + std::to_string(result_.failed) + " failed");
     out_.flush();
     return result_;
+}
+
+void ScenarioRunner::NoteWhatChecksNeed(const ScenarioScript& script) {
+    for (const ScenarioLine& line : script.lines) {
+        if (line.size() < 3 || (line.word(0) != "expect" && line.word(0) != "until")) continue;
+        // `until CHECK within SECONDS` checks what comes before "within".
+        const size_t n = line.size();
+        const ScenarioLine check = line.word(0) == "until" && n >= 4 && line.word(n - 2) == "within" ? line.Before(n - 2) : line;
+        if (check.size() < 3) continue;
+        const std::string& kind = check.word(1);
+        if (kind == "call" || kind == "no-call") {
+            checkedMethods_.insert(check.word(2));
+        } else if (kind == "calls" && check.size() >= 4) {
+            checkedMethods_.insert(check.word(3));
+        } else if (kind == "log" || kind == "no-log") {
+            std::lock_guard lock(logMutex_);
+            firstLineWith_.try_emplace(check.RestAfter(1));
+        }
+    }
+    host_.keepCall = [this](const std::string& method) { return checkedMethods_.contains(method); };
 }
 
 void ScenarioRunner::Execute(const ScenarioLine& line) {
@@ -272,7 +308,7 @@ void ScenarioRunner::Start(const ScenarioLine& line) {
     callsAtStart_ = callCursor_ = host_.Calls().size();
     {
         std::lock_guard lock(logMutex_);
-        logAtStart_ = logLines_.size();
+        logging_ = true;
     }
     try {
         if (options_.boot)
@@ -624,9 +660,10 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
         bool wanted = kind == "log";
         return [this, fragment, wanted] {
             std::lock_guard lock(logMutex_);
-            for (size_t i = logAtStart_; i < logLines_.size(); ++i)
-                if (logLines_[i].text.find(fragment) != std::string::npos)
-                    return Verdict{wanted, "logged: " + logLines_[i].text};
+            for (const std::string& line : openingLines_)
+                if (line.find(fragment) != std::string::npos) return Verdict{wanted, "logged: " + line};
+            if (auto first = firstLineWith_.find(fragment); first != firstLineWith_.end() && first->second)
+                return Verdict{wanted, "logged: " + *first->second};
             return Verdict{!wanted, "no log line contains '" + fragment + "'"};
         };
     }

@@ -7,10 +7,13 @@
 // clock moved on by the same 1/60 s before each frame, the scripted host as the game's host, and
 // at the start of every frame (before any other frame-start hook) the host's due answers and the
 // script's own `send` and `call` are handed over.
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -52,6 +55,10 @@ struct ScenarioOptions {
     // Real seconds per frame. Scripts are written against 1/60; long test drives may take frames
     // of one physics step, which plays the same game in fewer frames.
     float frameSeconds = 1.0f / 60.0f;
+    // The preference store the runner opens once its log sink is in place, so that what opening
+    // it logs (a damaged store moved aside) can be checked. Empty: the caller gives the engine
+    // its store.
+    std::filesystem::path prefs;
 };
 
 struct ScenarioResult {
@@ -64,7 +71,7 @@ public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;  // unless the options say otherwise
 
     // Puts the engine into the runner's conditions: developer mode, English, the clock at
-    // 2026-01-01 09:00:00, random seed 1. The caller gives the engine its preference store.
+    // 2026-01-01 09:00:00, random seed 1, and opens options.prefs when given.
     ScenarioRunner(engine::Engine& engine, std::ostream& out, ScenarioOptions options = {});
     ~ScenarioRunner();
     ScenarioRunner(const ScenarioRunner&) = delete;
@@ -80,10 +87,6 @@ private:
         std::string why;
     };
     using Check = std::function<Verdict()>;
-    struct LogLine {
-        engine::LogLevel level;
-        std::string text;
-    };
     struct PendingCall {
         engine::Ref<engine::Component> target;
         std::string operation;
@@ -91,6 +94,9 @@ private:
         std::string label;
     };
 
+    // Learns from the script which log fragments and host methods its checks ask about, so that
+    // only those are kept while it runs.
+    void NoteWhatChecksNeed(const ScenarioScript& script);
     void Execute(const ScenarioLine& line);
     void Language(const ScenarioLine& line);
     void SetClock(const ScenarioLine& line);
@@ -132,9 +138,14 @@ private:
     bool started_ = false;
     size_t callsAtStart_ = 0;
     size_t callCursor_ = 0;  // host calls before this index are behind the last matched `expect call`
+    std::set<std::string, std::less<>> checkedMethods_;  // host calls of other methods are not kept
+    // What `log` and `no-log` checks can ask about: the lines written while the runner opened the
+    // store, and since `start` the first line holding each fragment the script looks for.
     mutable std::mutex logMutex_;
-    std::vector<LogLine> logLines_;
-    size_t logAtStart_ = 0;
+    bool openingStore_ = false;
+    bool logging_ = false;
+    std::vector<std::string> openingLines_;
+    std::map<std::string, std::optional<std::string>, std::less<>> firstLineWith_;
 
     std::vector<std::pair<engine::Ref<engine::GameObject>, int>> heldPointers_;  // pressed, not yet released
     std::optional<engine::HostMessage> pendingSend_;

@@ -77,6 +77,7 @@ TEST_F(PreferencesTest, KeyReadAsAnotherTypeGivesTheDefault) {
         prefs.Save();
     }
     Preferences prefs(file);
+    LogCapture log;
     EXPECT_EQ(prefs.GetFloat("int", -1.0f), -1.0f);
     EXPECT_EQ(prefs.GetString("int", "d"), "d");
     EXPECT_EQ(prefs.GetInt("float", -1), -1);
@@ -86,6 +87,48 @@ TEST_F(PreferencesTest, KeyReadAsAnotherTypeGivesTheDefault) {
     EXPECT_EQ(prefs.GetInt("changed"), 0);
     EXPECT_EQ(prefs.GetString("changed"), "now text");
     EXPECT_TRUE(prefs.HasKey("int"));
+    EXPECT_EQ(prefs.TypeOf("int"), PrefType::Int);
+    EXPECT_EQ(prefs.TypeOf("changed"), PrefType::Text);
+    EXPECT_EQ(prefs.TypeOf("absent"), std::nullopt);
+
+    // Each wrong-type read says which key it was, so a value that turned into a default is found.
+    EXPECT_EQ(log.Count("\"int\" holds an integer"), 2);
+    EXPECT_EQ(log.Count("\"float\" holds a float"), 2);
+    EXPECT_EQ(log.Count("\"text\" holds a text, not an integer"), 1);
+    EXPECT_EQ(log.Count("\"changed\" holds a text"), 1);
+    EXPECT_EQ(log.Lines().size(), 7u) << testing::PrintToString(log.Lines());
+    log.Clear();
+    prefs.GetInt("absent");
+    prefs.GetString("changed");
+    prefs.HasKey("int");
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
+}
+
+// A save that cannot reach the disk (here the journal's name is taken by a folder, as a read-only
+// folder or a full disk would refuse it) keeps the writes pending, says so, and the next save
+// after the disk recovers stores everything.
+TEST_F(PreferencesTest, AFailingSaveIsReportedUntilASaveSucceeds) {
+    Preferences prefs(file);
+    prefs.SetInt("coins", 5000);
+    prefs.Save();
+    EXPECT_FALSE(prefs.SaveFailing());
+
+    fs::create_directory(file.string() + "-journal");
+    LogCapture log;
+    prefs.SetInt("coins", 7000);
+    prefs.Save();
+    EXPECT_TRUE(prefs.SaveFailing());
+    EXPECT_FALSE(prefs.SaveFailure().empty());
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(prefs.GetInt("coins"), 7000);
+    EXPECT_TRUE(log.Contains(file.string())) << testing::PrintToString(log.Lines());
+
+    fs::remove(file.string() + "-journal");
+    EXPECT_EQ(Preferences(file).GetInt("coins"), 5000);
+    prefs.Save();
+    EXPECT_FALSE(prefs.SaveFailing());
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    EXPECT_EQ(Preferences(file).GetInt("coins"), 7000);
 }
 
 TEST_F(PreferencesTest, ReopenKeepsSavedValuesAndDropsUnsavedWrites) {
@@ -233,6 +276,8 @@ TEST_F(PreferencesTest, CreatesMissingFoldersAndSurvivesAnUnopenableFile) {
     prefs.SetInt("x", 2);
     prefs.Save();
     EXPECT_EQ(prefs.GetInt("x"), 2);
+    // Nothing reaches the disk, and the game must be able to tell the player.
+    EXPECT_TRUE(prefs.SaveFailing());
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_TRUE(DamagedCopies().empty());
     EXPECT_TRUE(log.Contains(file.string()));
@@ -269,8 +314,8 @@ TEST(PreferencesDefaultPath, FollowsTheDataHomeVariable) {
 }
 
 // The child commits "i" together with the values of slot i mod 50 in every save and reports i
-// only after the save returned. Killing it anywhere (while starting, opening, committing or
-// reporting) must leave a store that opens cleanly and holds exactly the state of one commit at
+// only after the save returned. Killing it anywhere after its first commit (while committing,
+// reporting or starting the next round) must leave a store that opens cleanly and holds exactly the state of one commit at
 // or after the last reported one.
 TEST_F(PreferencesTest, SigkillAtAnyMomentNeverLosesAFlushedValue) {
 #ifndef SIREN_PREFS_CRASH_CHILD
@@ -282,7 +327,7 @@ TEST_F(PreferencesTest, SigkillAtAnyMomentNeverLosesAFlushedValue) {
     std::uniform_int_distribution<int> delayMicros(0, 40000);
 
     // Forty kills at least, and more while the child has made few commits: on a busy machine a
-    // child may be killed before it gets far, and the kills must still span many commits.
+    // child may not get far in the moments it is given, and the kills must still span many commits.
     constexpr int kMinimumRounds = 40, kWantedCommits = 100, kMaximumRounds = 1000;
     int flushed = 0;
     for (int round = 0; round < kMinimumRounds || (flushed < kWantedCommits && round < kMaximumRounds); ++round) {
@@ -303,16 +348,25 @@ TEST_F(PreferencesTest, SigkillAtAnyMomentNeverLosesAFlushedValue) {
         close(out[1]);
         ASSERT_EQ(spawned, 0) << child;
 
+        // The kills begin after the child's first commit: a child that starts slowly (a sanitizer
+        // build needs over 100 ms) would otherwise be killed before it ever commits.
+        std::string reported;
+        char buffer[4096];
+        auto readSome = [&] {
+            for (;;) {
+                ssize_t n = read(out[0], buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n > 0) reported.append(buffer, n);
+                return n > 0;
+            }
+        };
+        while (reported.find('\n') == std::string::npos && readSome()) {
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        std::string reported;
-        char buffer[4096];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            ASSERT_GT(n, 0);
-            reported.append(buffer, n);
+        while (readSome()) {
         }
         close(out[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended on its own, status " << status;

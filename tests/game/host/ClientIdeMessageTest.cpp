@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Image.h"
+
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/core/Resources.h"
@@ -262,6 +264,26 @@ TEST_F(PictureAnswerTest, ImageDataIsDecodedAndAnythingElseIsNothingOrAFailure) 
     for (const char* broken : {"1_QNV_!!notbase64", "1 no separator", "x_QNV_", "_QNV_"}) Send("callImgArr", broken);
     EXPECT_EQ(Failures(), 4);
     EXPECT_EQ(receiver->ActionIMG.size(), 1u);
+}
+
+// An answer longer than any picture within the limit could encode to is refused on its length,
+// before decoding would cost its size again in memory; line breaks do not count towards it.
+TEST_F(PictureAnswerTest, AnAnswerOverThePictureLimitIsRefusedOnItsEncodedLength) {
+    constexpr std::size_t kLongest = (engine::kMaxImageBytes + 2) / 3 * 4;
+    Request(1);
+    Request(1);
+    Send("callImgArr", "1_QNV_" + std::string(kLongest + 4, 'A'));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0]);
+    EXPECT_TRUE(log.Contains("host picture refused")) << testing::PrintToString(log.Lines());
+
+    std::string wrapped = std::string("1_QNV_") + kPng + std::string(kLongest, '\n');
+    log.Clear();
+    Send("callImgArr", wrapped);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[1]);
+    EXPECT_FALSE(log.Contains("host picture refused"));
+    EXPECT_EQ(Failures(), 0);
 }
 
 // ---- messages for other modules ---------------------------------------------------------------

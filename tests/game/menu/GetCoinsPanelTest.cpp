@@ -16,6 +16,7 @@
 #include "game/menu/MainPanel.h"
 #include "game/menu/ShopPanel.h"
 #include "game/progress/BrawnManager.h"
+#include "game/progress/SaveFailureNotice.h"
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
@@ -180,6 +181,27 @@ TEST_P(FreeRewardTest, NoticesFollowTheGamesLanguage) {
 
         EXPECT_EQ(RewardCalls(from), (std::vector<std::string>{twin.video, c.failure, twin.video, c.success}));
     }
+}
+
+// A disk that refuses the save: the reward is still paid for this session and its notice still
+// goes out, and then, once for the whole session, the player learns that progress is not kept.
+TEST_P(FreeRewardTest, ASaveThatFailsIsToldOnceAfterTheRewardsOwnNotice) {
+    const Twin& twin = GetParam();
+    engine.Service<game::SaveFailureNotice>();
+    host.Answer("TestADShowVideo", "callMsg", "done");
+    fs::create_directory(dir / "prefs.sqlite-journal");  // no journal, no commit
+    const int start = twin.balance();
+    const size_t from = host.Calls().size();
+    const std::string notice = std::string("ADShowAlert(") + game::SaveFailureNotice::kEnglish + ")";
+
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(twin.freeBtn(Open())->Press());
+        Frames(1);
+        RunSeconds(0.6f);
+        EXPECT_EQ(twin.balance(), start + round * twin.reward);
+    }
+    EXPECT_EQ(RewardCalls(from), (std::vector<std::string>{twin.video, twin.success, notice, twin.video, twin.success}));
+    EXPECT_TRUE(engine.prefs().HasUnsavedChanges());
 }
 
 TEST_P(FreeRewardTest, NoThanksClosesWithoutAVideo) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+
 #include <filesystem>
 #include <functional>
 #include <stdlib.h>
@@ -102,6 +104,20 @@ TEST_F(MainMenuTest, FirstStartGivesFullStaminaAndOneLevelOnlyOnce) {
     EXPECT_EQ(store().Levels(), 4);
     EXPECT_EQ(panel->brawns->text, "3/10");
     EXPECT_TRUE(panel->brawnsTime->gameObject()->activeSelf());
+}
+
+// A flag another build stored as text is unreadable as the integer it should be, but it is there:
+// the gift was given, and giving it again would lock every level but the first.
+TEST_F(MainMenuTest, AFirstRunFlagOfTheWrongTypeNeverGivesTheGiftAgain) {
+    engine.prefs().SetString("FirstTestValue", "1");
+    store().Brawns(2);
+    store().Levels(3);
+    engine::LogCapture log;
+    MainPanel* panel = Open();
+    EXPECT_EQ(store().Levels(), 3);
+    EXPECT_EQ(store().Brawns(), 2);
+    EXPECT_EQ(panel->brawns->text, "2/10");
+    EXPECT_TRUE(log.Contains("\"FirstTestValue\"")) << testing::PrintToString(log.Lines());
 }
 
 TEST_F(MainMenuTest, RefillClockCountsUpThroughThePeriodAndRefillsOnlyPastIt) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <stdlib.h>
 
 #include "engine/core/Preferences.h"
@@ -161,6 +162,39 @@ TEST_F(ProgressTest, SpendingMoreThanTheBalanceIsStoredUnchecked) {
     EXPECT_EQ(store().Coins(), -20);
     Relaunch();
     EXPECT_EQ(store().Coins(), -20);
+}
+
+// A reward on a balance near the top stops there instead of wrapping round to a huge negative
+// balance (and the store keeps its 32-bit values).
+TEST_F(ProgressTest, AddersStopAtTheLimitsOfInt) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        std::function<void(BrawnManager&)> act;
+        std::function<int(BrawnManager&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"coins reward at the top", [](BrawnManager& s) { s.Coins(kMax - 1000); s.AddCoins(2000); },
+         [](BrawnManager& s) { return s.Coins(); }, kMax},
+        {"coins spent at the bottom", [](BrawnManager& s) { s.Coins(kMin + 10); s.DelCoins(50); },
+         [](BrawnManager& s) { return s.Coins(); }, kMin},
+        {"coins taken away by a negative price", [](BrawnManager& s) { s.Coins(5); s.DelCoins(kMin); },
+         [](BrawnManager& s) { return s.Coins(); }, kMax},
+        {"stamina reward", [](BrawnManager& s) { s.Brawns(kMax - 5); s.AddBrawns(10); },
+         [](BrawnManager& s) { return s.Brawns(); }, kMax},
+        {"refill of a huge absence", [](BrawnManager& s) { s.Brawns(9); s.AddBrawnByTime(kMax); },
+         [](BrawnManager& s) { return s.Brawns(); }, 10},
+        {"next level at the top", [](BrawnManager& s) { s.Levels(kMax); s.NextLevel(); },
+         [](BrawnManager& s) { return s.Levels(); }, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act(store());
+        EXPECT_EQ(c.read(store()), c.expected);
+        Relaunch();
+        EXPECT_EQ(c.read(store()), c.expected);
+    }
 }
 
 TEST_F(ProgressTest, ChosenLevelAndFlagsStartAfreshWithEveryLaunch) {

@@ -242,6 +242,26 @@ TEST_F(ScenarioRunnerTest, MatchesHostCallsInOrderFromTheLastMatch) {
     EXPECT_EQ(calls[2].frame, 4u);
 }
 
+// A long script must not grow the runner: calls of methods no check names are not kept, and
+// the checks on the methods it does name work as before.
+TEST_F(ScenarioRunnerTest, KeepsOnlyTheCallsItsChecksAskAbout) {
+    auto result = Run(
+        "start\n"
+        "call ScenarioProbe.Ask onVibrateShort x\n"
+        "call ScenarioProbe.Ask ADShowVideo Coins\n"
+        "call ScenarioProbe.Ask ADShowNative 101\n"
+        "call ScenarioProbe.Ask onVibrateShort y\n"
+        "call ScenarioProbe.Say \"hello there\"\n"
+        "expect call ADShowVideo Coins\n"
+        "expect no-call ADShowVideo\n"
+        "until calls 1 ADShowNative 101 within 0\n"
+        "expect log hello\n");
+    EXPECT_EQ(result.failed, 0) << out.str();
+    std::vector<std::string> kept;
+    for (const auto& call : runner->host().Calls()) kept.push_back(call.method + " " + call.argument);
+    EXPECT_EQ(kept, (std::vector<std::string>{"ADShowVideo Coins", "ADShowNative 101"}));
+}
+
 TEST_F(ScenarioRunnerTest, HostAnswersAndSentMessagesArriveAtTheStartOfTheNextFrame) {
     auto result = Run(
         "host answer ADShowVideo callMsg ok {arg}\n"

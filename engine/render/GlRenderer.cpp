@@ -44,7 +44,7 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     // Shades are picked like colours, on screen.
-    vShade = pow(aShade, 2.2);
+    vShade = aShade * aShade;
 #if SHADOWS
     // Looked up a little off the surface, so a face does not shade itself in stripes.
     vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowOffset, 1.0)).xyz;
@@ -55,7 +55,7 @@ void main() {
 
 // Light in linear terms: a sun (dimmed where the shadow map says something stands between),
 // a sky-over-ground hemisphere for the rest, point lights, a surface's own glow; far away the
-// colour fades into the sky behind it, and the sum is encoded for the screen. Compiled once
+// colour fades into the sky behind it, and the sum is encoded for the screen (gamma 2). Compiled once
 // per combination of point-light count, picture, fog and shadow a frame needs: a loop or a
 // lookup that a level does not use costs every fragment on a software rasteriser.
 const char* kMeshFragment = R"(
@@ -114,7 +114,7 @@ void main() {
     vec4 base = uColor * vec4(vec3(vShade), 1.0);
 #if TEXTURED
     vec4 picture = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    base *= vec4(pow(picture.rgb, vec3(2.2)), picture.a);
+    base *= vec4(picture.rgb * picture.rgb, picture.a);
 #endif
     float sun = max(dot(n, -uSunDirection), 0.0);
 #if SHADOWS
@@ -136,7 +136,7 @@ void main() {
     float f = clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     colour = mix(colour, Sky(look / max(distance, 0.0001)), f);
 #endif
-    fragColor = vec4(pow(colour, vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(sqrt(colour), base.a);
 }
 )";
 
@@ -162,7 +162,7 @@ uniform vec3 uZenith;
 out vec4 fragColor;
 SKY_FUNCTION
 void main() {
-    fragColor = vec4(pow(Sky(normalize(vLook)), vec3(1.0 / 2.2)), 1.0);
+    fragColor = vec4(sqrt(Sky(normalize(vLook))), 1.0);
 }
 )";
 
@@ -421,8 +421,10 @@ struct DepthProgram {
     GLint lightViewProjection, model;
 };
 
-// Colours are picked as they look on screen; light adds up in linear terms.
-Vec3 Linear(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+// Colours are picked as they look on screen; light adds up in linear terms. A gamma of 2 (a
+// square one way, a square root back) instead of the screen's 2.2: the difference hardly shows,
+// and a software rasteriser pays for a pow on every fragment.
+Vec3 Linear(Color c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
 // A light may be brighter than white (colour x intensity): its hue is converted, its strength kept.
 Vec3 LinearLight(Color c) {
     float k = std::max({1.0f, c.r, c.g, c.b});

@@ -165,9 +165,6 @@ TEST_P(EveryLevel, PlayerWinsInTimeAndTheBuiltInDriverWithAFifthToSpare) {
                   << (human.won ? std::to_string(human.seconds) + " s" : human.why) << "\n";
         EXPECT_TRUE(builtIn.won) << "level " << level << ": " << builtIn.why;
         EXPECT_LE(builtIn.seconds, 0.8f * limit) << "level " << level;
-        // Level 8's hairpin on its narrow night road still throws this driver off with some of
-        // the vehicles; its result is written above but not held against the handling yet.
-        if (level == 8) continue;
         EXPECT_TRUE(human.won) << "level " << level << ": " << human.why;
     }
 }

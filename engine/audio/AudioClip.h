@@ -56,8 +56,9 @@ template <>
 struct FieldCodec<Asset<AudioClip>> {
     static Asset<AudioClip> Read(const nlohmann::json& j, const FieldContext& context) {
         Asset<AudioClip> a;
-        if (j.is_null()) return a;
-        a.path = j.is_object() ? j.at("asset").get<std::string>() : j.get<std::string>();
+        auto path = ReadAssetPath(j);
+        if (!path) return a;
+        a.path = std::move(*path);
         if (context.resources) a.value = LoadClip(*context.resources, a.path);
         return a;
     }

@@ -1,5 +1,7 @@
 #include "engine/canvas/EnumField.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 int ReadNamedEnum(const nlohmann::json& j, std::span<const std::string_view> names) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 
@@ -87,6 +88,28 @@ std::string NumberToText(float value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
+}
+
+int FieldCodec<int>::Read(const nlohmann::json& j, const FieldContext&) { return j.get<int>(); }
+long long FieldCodec<long long>::Read(const nlohmann::json& j, const FieldContext&) { return j.get<long long>(); }
+float FieldCodec<float>::Read(const nlohmann::json& j, const FieldContext&) { return j.get<float>(); }
+double FieldCodec<double>::Read(const nlohmann::json& j, const FieldContext&) { return j.get<double>(); }
+bool FieldCodec<bool>::Read(const nlohmann::json& j, const FieldContext&) { return j.get<bool>(); }
+std::string FieldCodec<std::string>::Read(const nlohmann::json& j, const FieldContext&) { return j.get<std::string>(); }
+Vec2 FieldCodec<Vec2>::Read(const nlohmann::json& j, const FieldContext&) {
+    return {j.at(0).get<float>(), j.at(1).get<float>()};
+}
+Vec3 FieldCodec<Vec3>::Read(const nlohmann::json& j, const FieldContext&) {
+    return {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
+}
+
+void ForEachItem(const nlohmann::json& j, const std::function<void(const nlohmann::json&)>& each) {
+    for (auto& item : j) each(item);
+}
+
+std::optional<std::string> ReadAssetPath(const nlohmann::json& j) {
+    if (j.is_null()) return std::nullopt;
+    return j.is_object() ? j.at("asset").get<std::string>() : j.get<std::string>();
 }
 
 Color ParseColor(const nlohmann::json& j) {

@@ -10,7 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,46 +94,46 @@ std::string NumberToText(float value);
 template <class T, class = void>
 struct FieldCodec;  // Read(json, context) -> T ; Text(const T&) -> string
 
+// The readers live in Registry.cpp so that the many files that only declare fields never
+// compile the JSON library; a field of these types reads exactly as the library's get<T>() does.
 template <>
 struct FieldCodec<int> {
-    static int Read(const nlohmann::json& j, const FieldContext&) { return j.get<int>(); }
+    static int Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(int v) { return std::to_string(v); }
 };
 template <>
 struct FieldCodec<long long> {
-    static long long Read(const nlohmann::json& j, const FieldContext&) { return j.get<long long>(); }
+    static long long Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(long long v) { return std::to_string(v); }
 };
 template <>
 struct FieldCodec<float> {
-    static float Read(const nlohmann::json& j, const FieldContext&) { return j.get<float>(); }
+    static float Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(float v) { return NumberToText(v); }
 };
 template <>
 struct FieldCodec<double> {
-    static double Read(const nlohmann::json& j, const FieldContext&) { return j.get<double>(); }
+    static double Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(double v) { return NumberToText(v); }
 };
 template <>
 struct FieldCodec<bool> {
-    static bool Read(const nlohmann::json& j, const FieldContext&) { return j.get<bool>(); }
+    static bool Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(bool v) { return v ? "true" : "false"; }
 };
 template <>
 struct FieldCodec<std::string> {
-    static std::string Read(const nlohmann::json& j, const FieldContext&) { return j.get<std::string>(); }
+    static std::string Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(const std::string& v) { return v; }
 };
 template <>
 struct FieldCodec<Vec2> {
-    static Vec2 Read(const nlohmann::json& j, const FieldContext&) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
+    static Vec2 Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(Vec2 v) { return "(" + NumberToText(v.x) + ", " + NumberToText(v.y) + ")"; }
 };
 template <>
 struct FieldCodec<Vec3> {
-    static Vec3 Read(const nlohmann::json& j, const FieldContext&) {
-        return {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
-    }
+    static Vec3 Read(const nlohmann::json& j, const FieldContext&);
     static std::string Text(Vec3 v) {
         return "(" + NumberToText(v.x) + ", " + NumberToText(v.y) + ", " + NumberToText(v.z) + ")";
     }
@@ -146,9 +147,15 @@ struct FieldCodec<Color> {
                NumberToText(c.a) + ")";
     }
 };
+// Visits what a range-for over the value visits (the items of an array, the values of an object).
+void ForEachItem(const nlohmann::json& j, const std::function<void(const nlohmann::json&)>& each);
+// An asset field: a path, or {"asset": path}; nullopt for null.
+std::optional<std::string> ReadAssetPath(const nlohmann::json& j);
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static E Read(const nlohmann::json& j, const FieldContext&) { return static_cast<E>(j.get<int>()); }
+    static E Read(const nlohmann::json& j, const FieldContext& context) {
+        return static_cast<E>(FieldCodec<int>::Read(j, context));
+    }
     static std::string Text(E v) { return std::to_string(static_cast<int>(v)); }
 };
 
@@ -181,7 +188,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::vector<T> Read(const nlohmann::json& j, const FieldContext& context) {
         std::vector<T> out;
-        for (auto& item : j) out.push_back(FieldCodec<T>::Read(item, context));
+        ForEachItem(j, [&](const nlohmann::json& item) { out.push_back(FieldCodec<T>::Read(item, context)); });
         return out;
     }
     static std::string Text(const std::vector<T>& v) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -20,11 +19,9 @@ namespace engine {
 class GameObject;
 class Transform;
 
-// A parsed object tree (a panel, a prefab, or a whole scene's roots).
-struct Template {
-    std::string path;
-    nlohmann::json root;  // one object, or {"objects": [...]} for a scene
-};
+// A parsed object tree (a panel, a prefab, or a whole scene's roots); engine/core/Template.h
+// holds it, for the few files that read a template's JSON.
+struct Template;
 
 struct ResourceError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -85,8 +82,9 @@ template <class T>
 struct FieldCodec<Asset<T>> {
     static Asset<T> Read(const nlohmann::json& j, const FieldContext& context) {
         Asset<T> a;
-        if (j.is_null()) return a;
-        a.path = j.is_object() ? j.at("asset").get<std::string>() : j.get<std::string>();
+        auto path = ReadAssetPath(j);
+        if (!path) return a;
+        a.path = std::move(*path);
         if (context.resources) a.value = context.resources->Load<T>(a.path);
         return a;
     }

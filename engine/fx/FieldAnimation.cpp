@@ -1,6 +1,7 @@
 #include "engine/fx/FieldAnimation.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"

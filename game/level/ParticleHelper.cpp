@@ -1,5 +1,7 @@
 #include "game/level/ParticleHelper.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 
 namespace game {

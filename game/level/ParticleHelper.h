@@ -3,7 +3,6 @@
 // emitter's start-colour alpha and emission rate, the light's intensity and range) may grow and
 // weaken. A step reads the quantity, moves it if it is still short of its bound, and writes it
 // back unclamped: one step may pass the bound, after which that direction does nothing more.
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Object.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "tests/engine/audio/AudioFixture.h"
 
 using namespace engine;

@@ -10,6 +10,7 @@
 #include "engine/canvas/RectMask2D.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "tests/engine/canvas/CanvasFixture.h"
 
 using namespace engine;

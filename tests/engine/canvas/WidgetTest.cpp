@@ -9,6 +9,7 @@
 #include "engine/canvas/Slider.h"
 #include "engine/canvas/Sprite.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "tests/engine/canvas/CanvasFixture.h"
 
 using namespace engine;

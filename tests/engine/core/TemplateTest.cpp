@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "tests/engine/core/EngineFixture.h"
 
 using namespace engine;

@@ -9,6 +9,7 @@
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
 #include "engine/platform/Screen.h"
 #include "tests/game/host/HostFixture.h"
 

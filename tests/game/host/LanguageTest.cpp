@@ -16,6 +16,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SystemLanguage.h"
 #include "game/host/AdShow.h"

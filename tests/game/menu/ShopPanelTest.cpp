@@ -11,6 +11,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "game/host/LanguageTextComponent.h"
 #include "game/menu/GetCoinsPanel.h"
 #include "game/progress/BrawnManager.h"

@@ -14,15 +14,9 @@ SIREN_COMPONENT(ExitPanel, BasePanel) {
 }
 
 void ExitPanel::Init() {
-    noBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<ExitPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*noBtn, [] { UIManager::Instance().HidePanel<ExitPanel>(); });
     engine::Ref<ExitPanel> self = this;
-    yesBtn->onClick.AddListener([self] {
-        if (self) self->ExitGame();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*yesBtn, [self] { if (self) self->ExitGame(); });
 }
 
 void ExitPanel::ShowPanel() {

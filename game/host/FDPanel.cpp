@@ -86,10 +86,7 @@ void FDPanel::Init() {
     btnMax = engine().random().RangeInclusive(3, 7);
     RevealCloseButton(closeBtn.Get(), static_cast<float>(closeBtnTime), fadeTime);
     StartCoroutine(Decay());
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<FDPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<FDPanel>(); });
     engine::Ref<FDPanel> self = this;
     openBtn->onClick.AddListener([self] {
         if (self) self->onBtn();

@@ -34,16 +34,10 @@ void FDYPanel::Init() {
     RevealCloseButton(closeBtn.Get(), static_cast<float>(closeBtnTime), fadeTime);
     OpenForm->SetActive(true);
     FDYForm->SetActive(false);
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<FDYPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<FDYPanel>(); });
     engine::Ref<FDYPanel> self = this;
     for (auto* start : {openBtn.Get(), formBtn.Get()})
-        start->onClick.AddListener([self] {
-            if (self) self->OpenRain();
-            BKMusic::Instance().PlaySound("Sounds/Button");
-        });
+        Bind(*start, [self] { if (self) self->OpenRain(); });
 }
 
 void FDYPanel::ShowPanel() {

@@ -14,14 +14,8 @@ SIREN_COMPONENT(LogoutPanel, BasePanel) {
 }
 
 void LogoutPanel::Init() {
-    noBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<LogoutPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    yesBtn->onClick.AddListener([] {
-        AdShow::AdLogout();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*noBtn, [] { UIManager::Instance().HidePanel<LogoutPanel>(); });
+    Bind(*yesBtn, [] { AdShow::AdLogout(); });
 }
 
 void LogoutPanel::ShowPanel() {

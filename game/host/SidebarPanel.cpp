@@ -13,15 +13,11 @@ SIREN_COMPONENT(SidebarPanel, BasePanel) {
 }
 
 void SidebarPanel::Init() {
-    okBtm->onClick.AddListener([] {
+    Bind(*okBtm, [] {
         AdShow::AdSideBar();
-        BKMusic::Instance().PlaySound("Sounds/Button");
         UIManager::Instance().HidePanel<SidebarPanel>();
     });
-    closeBtn->onClick.AddListener([] {
-        BKMusic::Instance().PlaySound("Sounds/Button");
-        UIManager::Instance().HidePanel<SidebarPanel>();
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<SidebarPanel>(); });
 }
 
 void SidebarPanel::ShowPanel() {

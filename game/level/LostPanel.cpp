@@ -21,8 +21,8 @@ constexpr std::int32_t kLostOperateMoment = 4;
 }
 
 void LostPanel::Init() {
-    ActThenClick(*restartBtn, [this] { Restart(); });
-    ActThenClick(*homeBtn, [this] { GoHome(); });
+    Bind(*restartBtn, [this] { Restart(); });
+    Bind(*homeBtn, [this] { GoHome(); });
 }
 
 void LostPanel::ShowPanel() {

@@ -13,10 +13,7 @@ SIREN_COMPONENT(MsgPanel, BasePanel) {
 }
 
 void MsgPanel::Init() {
-    okBtm->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<MsgPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*okBtm, [] { UIManager::Instance().HidePanel<MsgPanel>(); });
 }
 
 void MsgPanel::ShowPanel() {

@@ -20,9 +20,9 @@ SIREN_COMPONENT(PausePanel, BasePanel) {
 }
 
 void PausePanel::Init() {
-    ActThenClick(*restartBtn, [this] { Restart(); });
-    ActThenClick(*homeBtn, [this] { GoHome(); });
-    ActThenClick(*resumeBtn, [this] { Resume(); });
+    Bind(*restartBtn, [this] { Restart(); });
+    Bind(*homeBtn, [this] { GoHome(); });
+    Bind(*resumeBtn, [this] { Resume(); });
 }
 
 void PausePanel::ShowPanel() {

@@ -23,9 +23,9 @@ constexpr std::int32_t kWinOperateMoment = 3;
 }
 
 void WinPanel::Init() {
-    ActThenClick(*nextBtn, [this] { Next(); });
-    ActThenClick(*restartBtn, [this] { Restart(); });
-    ActThenClick(*homeBtn, [this] { GoHome(); });
+    Bind(*nextBtn, [this] { Next(); });
+    Bind(*restartBtn, [this] { Restart(); });
+    Bind(*homeBtn, [this] { GoHome(); });
 }
 
 void WinPanel::ShowPanel() {

@@ -21,15 +21,9 @@ constexpr int kRewardBrawns = 10;
 }
 
 void BrawnPanel::Init() {
-    noBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<BrawnPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*noBtn, [] { UIManager::Instance().HidePanel<BrawnPanel>(); });
     engine::Ref<BrawnPanel> self = this;
-    freeBtn->onClick.AddListener([self] {
-        if (self) self->GetBrawn();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*freeBtn, [self] { if (self) self->GetBrawn(); });
 }
 
 void BrawnPanel::ShowPanel() {

@@ -22,15 +22,9 @@ constexpr int kRewardCoins = 2000;
 }
 
 void GetCoinsPanel::Init() {
-    noBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<GetCoinsPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*noBtn, [] { UIManager::Instance().HidePanel<GetCoinsPanel>(); });
     engine::Ref<GetCoinsPanel> self = this;
-    freeBtn->onClick.AddListener([self] {
-        if (self) self->GetCoins();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*freeBtn, [self] { if (self) self->GetCoins(); });
 }
 
 void GetCoinsPanel::ShowPanel() {

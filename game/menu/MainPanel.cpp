@@ -95,11 +95,7 @@ void MainPanel::WireButtons() {
     };
     for (const auto& [button, action] : wiring) {
         if (!*button) continue;
-        // Copied by name: clang 14 (the fuzz build) cannot capture a structured binding.
-        (*button)->onClick.AddListener([action = action] {
-            action();
-            BKMusic::Instance().PlaySound("Sounds/Button");
-        });
+        Bind(**button, action);
     }
 }
 

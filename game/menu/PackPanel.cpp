@@ -29,15 +29,9 @@ constexpr int kPackBrawns = 20;
 }  // namespace
 
 void PackPanel::Init() {
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<PackPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<PackPanel>(); });
     engine::Ref<PackPanel> self = this;
-    getPackBtn->onClick.AddListener([self] {
-        if (self) self->GetPackReward();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*getPackBtn, [self] { if (self) self->GetPackReward(); });
     ShowClaimButton();
 }
 

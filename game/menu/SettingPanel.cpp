@@ -77,11 +77,7 @@ void SettingPanel::WireButtons() {
     };
     for (const auto& [button, action] : wiring) {
         if (!*button) continue;
-        // Copied by name: clang 14 (the fuzz build) cannot capture a structured binding.
-        (*button)->onClick.AddListener([action = action] {
-            action();
-            BKMusic::Instance().PlaySound("Sounds/Button");
-        });
+        Bind(**button, action);
     }
 }
 

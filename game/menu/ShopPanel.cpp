@@ -34,14 +34,8 @@ void ButtonSound() { BKMusic::Instance().PlaySound("Sounds/Button"); }
 
 void ShopPanel::Init() {
     ChangeCoins();
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<ShopPanel>();
-        ButtonSound();
-    });
-    getCoinsBtn->onClick.AddListener([] {
-        UIManager::Instance().ShowPanel<GetCoinsPanel>();
-        ButtonSound();
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<ShopPanel>(); });
+    Bind(*getCoinsBtn, [] { UIManager::Instance().ShowPanel<GetCoinsPanel>(); });
     for (auto& offer : skinItems) {
         if (!offer) continue;
         // Vehicle 0 is free: owned and driven from the first opening on.

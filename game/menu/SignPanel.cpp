@@ -71,10 +71,7 @@ void ShowChild(engine::GameObject& day, int index, bool shown) {
 }  // namespace
 
 void SignPanel::Init() {
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<SignPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<SignPanel>(); });
     Refresh();
 }
 

@@ -63,18 +63,9 @@ void RefreshMenuLabels() {
 void TurnPanel::Init() {
     price->text = "X" + std::to_string(drawPrice);
     engine::Ref<TurnPanel> self = this;
-    adDrawBtn->onClick.AddListener([self] {
-        if (self) self->AdPlayTurn();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    coinDrawBtn->onClick.AddListener([self] {
-        if (self) self->PlayTurn();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<TurnPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*adDrawBtn, [self] { if (self) self->AdPlayTurn(); });
+    Bind(*coinDrawBtn, [self] { if (self) self->PlayTurn(); });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<TurnPanel>(); });
 }
 
 void TurnPanel::ShowPanel() {

@@ -17,16 +17,10 @@ SIREN_COMPONENT(UnlockPanel, BasePanel) {
 }
 
 void UnlockPanel::Init() {
-    closeBtn->onClick.AddListener([] {
-        UIManager::Instance().HidePanel<UnlockPanel>();
-        BKMusic::Instance().PlaySound("Sounds/Button");
-    });
+    Bind(*closeBtn, [] { UIManager::Instance().HidePanel<UnlockPanel>(); });
     engine::Ref<UnlockPanel> self = this;
     // The click sound comes first here, before the video takes over the screen.
-    unLockBtn->onClick.AddListener([self] {
-        BKMusic::Instance().PlaySound("Sounds/Button");
-        if (self) self->UnLockLevel();
-    });
+    Bind(*unLockBtn, [self] { if (self) self->UnLockLevel(); }, Click::First);
 }
 
 void UnlockPanel::ShowPanel() {

@@ -108,10 +108,11 @@ void BasePanel::HidePanel(std::function<void()> cellBack) {
     hideCellBack = std::move(cellBack);
 }
 
-void BasePanel::ActThenClick(engine::Button& button, std::function<void()> action) {
-    button.onClick.AddListener([action = std::move(action)] {
+void BasePanel::Bind(engine::Button& button, std::function<void()> action, Click click) {
+    button.onClick.AddListener([action = std::move(action), click] {
+        if (click == Click::First) BKMusic::Instance().PlaySound("Sounds/Button");
         action();
-        BKMusic::Instance().PlaySound("Sounds/Button");
+        if (click == Click::After) BKMusic::Instance().PlaySound("Sounds/Button");
     });
 }
 

@@ -58,8 +58,10 @@ public:
     // while it fades out must not be removed by the end of that earlier hide. True when a hide
     // was running.
     bool CancelHide();
-    // Every panel button acts first and then plays the click sound.
-    static void ActThenClick(engine::Button& button, std::function<void()> action);
+    // How every panel button is wired: the action, then the click sound. A button whose action
+    // takes the screen over (a video) plays the click first.
+    enum class Click { After, First };
+    static void Bind(engine::Button& button, std::function<void()> action, Click click = Click::After);
 
     // The channel answer: insets the form by the configured safe size, at the top in portrait,
     // left and right in landscape.

@@ -71,7 +71,7 @@ int RunAutoplay(engine::Engine& engine, engine::Window* window, std::ostream& ou
     game::ScenarioRunner runner(engine, report, std::move(options));
     std::unique_ptr<ScenarioView> view;
     if (window) {
-        view = std::make_unique<ScenarioView>(engine, *window, ScenarioView::Pace::Watched);
+        view = std::make_unique<ScenarioView>(engine, runner.loop(), *window, ScenarioView::Pace::Watched);
         // Watched, it is played in real time, so it is heard too (the runner starts silent).
         engine.Service<engine::AudioService>().UseDevice();
     }

@@ -1,7 +1,5 @@
 #include "app/ScenarioView.h"
 
-#include <thread>
-
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -10,19 +8,22 @@
 
 namespace app {
 
-ScenarioView::ScenarioView(engine::Engine& engine, engine::Window& window, Pace pace)
-    : engine_(engine), window_(window), nextFrame_(std::chrono::steady_clock::now()) {
+ScenarioView::ScenarioView(engine::Engine& engine, engine::RunLoop& loop, engine::Window& window, Pace pace)
+    : engine_(engine), loop_(loop), window_(window) {
     // Unwatched, nothing is drawn until Shot: frames cost only the game itself.
     if (pace == Pace::Unwatched) return;
+    watched_ = true;
     auto& render = engine_.Service<engine::RenderService>();
     render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-    frameStart_ = engine_.AddSystem(engine::FramePhase::FrameStart, [this] { BindTarget(); });
-    frameEnd_ = engine_.AddSystem(engine::FramePhase::FrameEnd, [this] { Present(); });
+    loop_.output = this;
+    loop_.paced = true;
 }
 
 ScenarioView::~ScenarioView() {
-    if (frameStart_) engine_.RemoveSystem(frameStart_);
-    if (frameEnd_) engine_.RemoveSystem(frameEnd_);
+    if (loop_.output == this) {
+        loop_.output = nullptr;
+        loop_.paced = false;
+    }
     // The GL objects go while their context is still there.
     engine_.Service<engine::RenderService>().SetRenderer(nullptr);
     target_.reset();
@@ -35,7 +36,9 @@ void ScenarioView::BindTarget() {
     target_->Bind();
 }
 
-void ScenarioView::Present() {
+void ScenarioView::BeforeFrame() { BindTarget(); }
+
+void ScenarioView::Show() {
     if (!target_ || closeRequested_) return;
     target_->PresentToWindow(window_.drawableWidth(), window_.drawableHeight());
     window_.SwapBuffers();
@@ -43,17 +46,14 @@ void ScenarioView::Present() {
         // The script cannot be cut short; what is left of it runs at once, undrawn.
         closeRequested_ = true;
         engine_.Service<engine::RenderService>().SetRenderer(nullptr);
-        return;
+        loop_.output = nullptr;
+        loop_.paced = false;
     }
-    nextFrame_ += std::chrono::microseconds(16667);
-    auto now = std::chrono::steady_clock::now();
-    if (nextFrame_ < now) nextFrame_ = now;  // behind: catch up rather than rush
-    std::this_thread::sleep_until(nextFrame_);
 }
 
 bool ScenarioView::Shot(const std::filesystem::path& file) {
     auto& render = engine_.Service<engine::RenderService>();
-    if (!frameStart_) render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
+    if (!watched_) render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
     BindTarget();
     render.RenderNow();
     bool written = engine::WritePng(target_->Read(), file);

@@ -2,9 +2,10 @@
 // Scenario runs (scripts and the autoplay) drawn with the real renderer. The runner sets the
 // screen size itself, so frames are drawn into a target of the screen's size and shown
 // stretched in the window.
-#include <chrono>
 #include <filesystem>
 #include <memory>
+
+#include "engine/platform/RunLoop.h"
 
 namespace engine {
 class Engine;
@@ -14,7 +15,7 @@ class Window;
 
 namespace app {
 
-class ScenarioView {
+class ScenarioView : public engine::FrameOutput {
 public:
     enum class Pace {
         // Every frame drawn and shown at 60 per second, for someone watching.
@@ -22,8 +23,9 @@ public:
         // Frames run as fast as they compute and nothing is drawn until Shot.
         Unwatched,
     };
-    ScenarioView(engine::Engine& engine, engine::Window& window, Pace pace);
-    ~ScenarioView();
+    // Watched, it becomes the output of the loop the frames run in.
+    ScenarioView(engine::Engine& engine, engine::RunLoop& loop, engine::Window& window, Pace pace);
+    ~ScenarioView() override;
     ScenarioView(const ScenarioView&) = delete;
     ScenarioView& operator=(const ScenarioView&) = delete;
 
@@ -31,15 +33,17 @@ public:
     bool Shot(const std::filesystem::path& file);
     bool closeRequested() const { return closeRequested_; }
 
+    void BeforeFrame() override;
+    void Show() override;
+
 private:
     void BindTarget();
-    void Present();
 
     engine::Engine& engine_;
+    engine::RunLoop& loop_;
     engine::Window& window_;
     std::unique_ptr<engine::GlRenderTarget> target_;
-    int frameStart_ = 0, frameEnd_ = 0;
-    std::chrono::steady_clock::time_point nextFrame_;
+    bool watched_ = false;
     bool closeRequested_ = false;
 };
 

@@ -1,10 +1,7 @@
 #include "app/WindowedGame.h"
 
-#include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "app/DesktopSession.h"
 #include "app/HostOverlay.h"
@@ -15,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RunLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/Window.h"
@@ -26,11 +24,6 @@
 namespace app {
 namespace {
 
-// A frame that took longer (a dragged window, a breakpoint) counts as this long, so the game
-// does not jump ahead.
-constexpr float kLongestFrame = 0.1f;
-// Without vsync the loop waits out the rest of a 60 Hz frame rather than spin the CPU.
-constexpr auto kPacedFrame = std::chrono::microseconds(16667);
 // The first frames go out unpaced: they bring up the first screen (the consent dialog on a fresh
 // install), and waiting between them only delays the player's first sight of the game.
 constexpr int kUnpacedFirstFrames = 3;
@@ -69,6 +62,29 @@ private:
     int frames_ = 0;
 };
 
+// The shot is taken instead of the swap of the frame that reaches its time.
+class WindowOutput : public engine::FrameOutput {
+public:
+    WindowOutput(engine::Window& window, const Options& options) : window_(window), options_(options) {}
+    void Show() override {
+        if (options_.screenshot && played >= options_.screenshotAfter) {
+            bool written = window_.Screenshot(*options_.screenshot);
+            if (written) std::cout << "siren: wrote " << *options_.screenshot << "\n";
+            status = written ? 0 : 1;
+            done = true;
+            return;
+        }
+        window_.SwapBuffers();
+    }
+    double played = 0;
+    int status = 0;
+    bool done = false;
+
+private:
+    engine::Window& window_;
+    const Options& options_;
+};
+
 }  // namespace
 
 int RunWindowedGame(const Options& options, engine::Window& window) {
@@ -102,33 +118,29 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
         status = 1;
     }
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const bool paced = !window.vsync();
-    double played = 0;
-    int frames = 0;
+    WindowOutput output(window, options);
+
     FpsTitle title;
     FirstConsentFrame consent;
-    while (status == 0 && platform.PumpEvents() && !host.QuitRequested()) {
-        auto now = Clock::now();
-        float seconds = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
-        last = now;
+    engine::RunLoop loop(engine);
+    loop.timing = engine::RunLoop::Timing::Measured;
+    // Without vsync the loop waits out the rest of the frame rather than spin the CPU.
+    loop.paced = !window.vsync();
+    loop.unpacedFirstFrames = kUnpacedFirstFrames;
+    loop.output = &output;
+    loop.events = [&] { return !output.done && platform.PumpEvents() && !host.QuitRequested(); };
+    loop.beforeTick = [&](float seconds) {
+        output.played += seconds;
         if (options.dev) consent.BeforeFrame();
-        engine.Tick(seconds);
-        played += seconds;
-        if (options.screenshot && played >= options.screenshotAfter) {
-            bool written = window.Screenshot(*options.screenshot);
-            if (written) std::cout << "siren: wrote " << *options.screenshot << "\n";
-            status = written ? 0 : 1;
-            break;
-        }
-        window.SwapBuffers();
-        if (paced && ++frames > kUnpacedFirstFrames) std::this_thread::sleep_until(now + kPacedFrame);
+    };
+    while (status == 0 && loop.Frame()) {
+        if (output.done) break;
         if (options.dev) {
-            title.Frame(seconds, window);
+            title.Frame(loop.lastFrameSeconds(), window);
             consent.AfterFrame();
         }
     }
+    if (status == 0) status = output.status;
     // The GL objects go while their context is still there.
     render.SetRenderer(nullptr);
     return status;

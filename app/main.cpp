@@ -11,7 +11,6 @@
 #include <iostream>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/DesktopSession.h"
@@ -24,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/platform/RunLoop.h"
 #include "engine/platform/Window.h"
 #include "game/Boot.h"
 #include "game/runner/ScenarioRunner.h"
@@ -101,7 +101,7 @@ int RunScenario(const app::Options& options) {
         runnerOptions.probes = app::GameProbes();
         game::ScenarioRunner runner(engine, std::cout, std::move(runnerOptions));
         std::optional<app::ScenarioView> view;
-        if (window) view.emplace(engine, *window, app::ScenarioView::Pace::Unwatched);
+        if (window) view.emplace(engine, runner.loop(), *window, app::ScenarioView::Pace::Unwatched);
         result = runner.Run(script);
         if (view) shot = view->Shot(*options.screenshot);
     }
@@ -121,7 +121,6 @@ int RunAutoplay(const app::Options& options) {
 }
 
 int RunHeadless(const app::Options& options) {
-    constexpr float kFrame = 1.0f / 60.0f;
     constexpr auto kLongest = std::chrono::minutes(10);
 
     engine::DesktopHost host(app::HostSettingsFor(options, /*windowed=*/false));  // before the engine: objects may call it while they go
@@ -138,12 +137,10 @@ int RunHeadless(const app::Options& options) {
         return 1;
     }
     auto begin = std::chrono::steady_clock::now();
-    auto next = begin;
-    while (!host.QuitRequested() && std::chrono::steady_clock::now() - begin < kLongest) {
-        engine.Tick(kFrame);
-        next += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(next);
-    }
+    engine::RunLoop loop(engine);
+    loop.paced = true;
+    loop.events = [&] { return !host.QuitRequested() && std::chrono::steady_clock::now() - begin < kLongest; };
+    loop.Run();
     return 0;
 }
 

@@ -41,10 +41,10 @@ void Report(benchmark::State& state, long long allocs, long long frames) {
 void BM_FrameWith1000UpdatingComponents(benchmark::State& state) {
     engine::Engine engine;
     for (int i = 0; i < 1000; ++i) engine::GameObject::Create("Spinner")->AddComponent<Spinner>();
-    for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);  // Start and warm-up
+    for (int i = 0; i < 3; ++i) engine.Tick(engine::kFrameSeconds);  // Start and warm-up
     long long before = bench::Allocations(), frames = 0;
     for (auto _ : state) {
-        engine.Tick(1.0f / 60.0f);
+        engine.Tick(engine::kFrameSeconds);
         ++frames;
     }
     Report(state, bench::Allocations() - before, frames);
@@ -57,10 +57,10 @@ void BM_FrameWith1000RunningTweens(benchmark::State& state) {
         auto* t = engine::GameObject::Create("Tweened")->transform();
         engine::Tweens::LocalMove(t, {100, 50, 0}, 2.0f)->SetLoops(-1, engine::LoopType::Yoyo);
     }
-    for (int i = 0; i < 3; ++i) engine.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) engine.Tick(engine::kFrameSeconds);
     long long before = bench::Allocations(), frames = 0;
     for (auto _ : state) {
-        engine.Tick(1.0f / 60.0f);
+        engine.Tick(engine::kFrameSeconds);
         ++frames;
     }
     Report(state, bench::Allocations() - before, frames);

@@ -24,6 +24,7 @@
 #include "app/GameProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
+#include "engine/platform/RunLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderService.h"
@@ -125,11 +126,19 @@ void GameFrames(benchmark::State& state, const std::string& script) {
         if (runner.Run(game::ScenarioScript::Parse(sized)).failed == 0) {
             auto& render = engine.Service<engine::RenderService>();
             render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-            double fps = Rate(state, [&] {
-                engine.Tick(game::ScenarioRunner::kFrameSeconds);
-                window->SwapBuffers();
+            // The windowed game's loop: events, one frame, the swap; unpaced, so it runs flat out.
+            struct Swap : engine::FrameOutput {
+                engine::Window* window;
+                void Show() override { window->SwapBuffers(); }
+            } swap;
+            swap.window = window.get();
+            engine::RunLoop loop(engine);
+            loop.output = &swap;
+            loop.events = [] {
                 SDL_PumpEvents();
-            });
+                return true;
+            };
+            double fps = Rate(state, [&] { loop.Frame(); });
             if (bareFps > 0) state.counters["of_bare"] = fps / bareFps;
             render.SetRenderer(nullptr);
         } else {

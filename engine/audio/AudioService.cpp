@@ -14,7 +14,7 @@ AudioService::AudioService(Engine& engine) : engine_(engine), backend_(std::make
     RegisterClipLoader(engine_.resources());
     // Before any game logic of the frame, so a sound started during a frame first moves on in
     // the next one, by the time that actually passed.
-    system_ = engine_.AddSystem(FramePhase::FrameStart, [this] { Update(); });
+    system_ = engine_.AddSystem(FrameSystem::Audio, [this] { Update(); });
 }
 
 AudioService::~AudioService() { engine_.RemoveSystem(system_); }

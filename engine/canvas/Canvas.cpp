@@ -19,8 +19,17 @@ SIREN_COMPONENT(Canvas, NoBase) {
 
 Canvas::~Canvas() = default;
 
-// A canvas on screen means pointers must reach it.
-void Canvas::Awake() { engine().Service<PointerSystem>(); }
+// A canvas on screen means pointers must reach it and the screen must lay it out.
+void Canvas::Awake() {
+    engine().Service<PointerSystem>();
+    engine().Service<CanvasLayout>();
+}
+
+void Canvas::OnEnable() { engine().Service<CanvasLayout>().MarkChanged(); }
+
+void Canvas::OnDisable() {
+    if (auto* layout = engine().FindService<CanvasLayout>()) layout->MarkChanged();
+}
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
@@ -96,9 +105,39 @@ std::vector<Canvas*> RootCanvasesInDrawOrder(Engine& engine) {
 }
 
 void FitCanvases(Engine& engine) {
+    if (auto* layout = engine.FindService<CanvasLayout>()) {
+        layout->FitAll();
+        return;
+    }
     thread_local std::vector<Canvas*> canvases;
     RootCanvasesInDrawOrder(engine, canvases);
     for (auto* canvas : canvases) canvas->FitToScreen();
+}
+
+void RefitCanvasesIfChanged(Engine& engine) {
+    if (auto* layout = engine.FindService<CanvasLayout>()) layout->FitIfChanged();
+}
+
+CanvasLayout::CanvasLayout(Engine& engine) : engine_(engine) {
+    layoutSystem_ = engine_.AddSystem(FrameSystem::CanvasLayout, [this] { FitAll(); });
+    relayoutSystem_ = engine_.AddSystem(FrameSystem::CanvasRelayout, [this] { FitIfChanged(); });
+}
+
+CanvasLayout::~CanvasLayout() {
+    engine_.RemoveSystem(layoutSystem_);
+    engine_.RemoveSystem(relayoutSystem_);
+}
+
+void CanvasLayout::FitAll() {
+    // Cleared first: a canvas that a fit brings to life marks the layout again.
+    changed_ = false;
+    fittedScreen_ = engine_.Service<Screen>().size();
+    RootCanvasesInDrawOrder(engine_, canvases_);
+    for (auto* canvas : canvases_) canvas->FitToScreen();
+}
+
+void CanvasLayout::FitIfChanged() {
+    if (changed_ || engine_.Service<Screen>().size() != fittedScreen_) FitAll();
 }
 
 }  // namespace engine

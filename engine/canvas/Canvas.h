@@ -3,6 +3,7 @@
 
 #include "engine/canvas/EnumField.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ public:
     int sortingOrder = 0;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // No canvas above this one.
     bool isRootCanvas() const;
@@ -40,9 +43,32 @@ public:
 std::vector<Canvas*> RootCanvasesInDrawOrder(Engine& engine);
 // The same into `found` (emptied first), for per-frame callers that keep their list.
 void RootCanvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& found);
-// Fits every screen-space root canvas to the current screen. The pointer system does this before
-// it dispatches and again after LateUpdate; a renderer that draws in a LateUpdate system may call
-// it first to be sure the layout is current.
+// Fits every screen-space root canvas to the current screen.
 void FitCanvases(Engine& engine);
+// Fits them again only when a canvas came or went or the screen changed size since the last fit:
+// what a renderer or a hit test between frames calls to be sure the layout is current.
+void RefitCanvasesIfChanged(Engine& engine);
+
+// Canvases are laid out once per frame before input (FrameSystem::CanvasLayout) and again after
+// LateUpdate only when something changed (FrameSystem::CanvasRelayout).
+class CanvasLayout {
+public:
+    explicit CanvasLayout(Engine& engine);
+    ~CanvasLayout();
+    CanvasLayout(const CanvasLayout&) = delete;
+    CanvasLayout& operator=(const CanvasLayout&) = delete;
+
+    void FitAll();
+    void FitIfChanged();
+    void MarkChanged() { changed_ = true; }
+
+private:
+    Engine& engine_;
+    bool changed_ = true;
+    Vec2 fittedScreen_{};
+    std::vector<Canvas*> canvases_;  // kept between frames so a layout need not allocate
+    int layoutSystem_ = 0;
+    int relayoutSystem_ = 0;
+};
 
 }  // namespace engine

@@ -79,18 +79,13 @@ void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastRes
 }  // namespace
 
 PointerSystem::PointerSystem(Engine& engine) : engine_(engine) {
-    // The input service applies the frame's events in the same phase; asking for it first puts
-    // its step before ours.
+    // The events it dispatches come from the input service, which must exist to queue them.
     engine_.Service<Input>();
     RegisterSpriteLoader(engine_.resources());
-    inputSystem_ = engine_.AddSystem(FramePhase::Input, [this] { ProcessFrame(); });
-    layoutSystem_ = engine_.AddSystem(FramePhase::LateUpdate, [this] { FitCanvases(engine_); });
+    inputSystem_ = engine_.AddSystem(FrameSystem::Pointer, [this] { ProcessFrame(); });
 }
 
-PointerSystem::~PointerSystem() {
-    engine_.RemoveSystem(inputSystem_);
-    engine_.RemoveSystem(layoutSystem_);
-}
+PointerSystem::~PointerSystem() { engine_.RemoveSystem(inputSystem_); }
 
 std::vector<RaycastResult> PointerSystem::RaycastAll(Vec2 screenPoint) const {
     std::vector<RaycastResult> hits;
@@ -121,7 +116,6 @@ bool PointerSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 void PointerSystem::ProcessFrame() {
-    FitCanvases(engine_);
     auto& input = engine_.Service<Input>();
     // A handler may queue more input; that belongs to the next frame, so walk a copy.
     auto events = input.pointerEvents();
@@ -250,7 +244,7 @@ Vec2 ScreenCenterOf(RectTransform* rect) {
 
 GameObject* TopmostAt(Vec2 screenPoint) {
     auto& engine = Engine::Current();
-    FitCanvases(engine);
+    RefitCanvasesIfChanged(engine);
     return engine.Service<PointerSystem>().TopmostAt(screenPoint);
 }
 

@@ -71,7 +71,6 @@ private:
     Engine& engine_;
     std::map<int, PointerState> pointers_;
     int inputSystem_ = 0;
-    int layoutSystem_ = 0;
     mutable std::vector<Canvas*> canvases_;  // kept between hit tests so they need not allocate
 };
 

@@ -52,9 +52,12 @@ Preferences& Engine::prefs() {
 
 void Engine::SetPreferences(std::unique_ptr<Preferences> prefs) { prefs_ = std::move(prefs); }
 
-int Engine::AddSystem(FramePhase phase, std::function<void()> system) {
+int Engine::AddSystem(FrameSystem slot, std::function<void()> system) {
     int handle = nextSystemHandle_++;
-    systems_.push_back({handle, phase, std::make_shared<const std::function<void()>>(std::move(system))});
+    // Kept in frame order; systems of one row run in the order they were added.
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), FrameRowOf(slot),
+                               [](int row, const System& s) { return row < FrameRowOf(s.slot); });
+    systems_.insert(at, {handle, slot, std::make_shared<const std::function<void()>>(std::move(system))});
     return handle;
 }
 
@@ -63,25 +66,23 @@ void Engine::RemoveSystem(int handle) {
 }
 
 void Engine::RunSystems(FramePhase phase) {
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].phase != phase) continue;
-        auto run = systems_[i].run;
+    // A system may add or remove systems while it runs, so each round looks up the next one after
+    // the last that ran: one added further down this phase still runs this frame, one removed
+    // does not.
+    std::pair<int, int> last{-1, 0};
+    for (;;) {
+        auto next = std::find_if(systems_.begin(), systems_.end(), [&](const System& s) {
+            return PhaseOf(s.slot) == phase && std::pair{FrameRowOf(s.slot), s.handle} > last;
+        });
+        if (next == systems_.end()) return;
+        last = {FrameRowOf(next->slot), next->handle};
+        auto run = next->run;
         Guarded([] { return "engine system"; }, *run);
     }
 }
 
-// ---- the frame ------------------------------------------------------------------------------------
-//
-//  1. clocks advance (game time = real time x time scale, capped per frame)
-//  2. FrameStart systems: host messages and scripted commands
-//  3. Input systems: pointer and key events
-//  4. fixed steps on game time: FixedUpdate of every component, then FixedStep systems (physics);
-//     then FixedDone systems (bodies move to the pose drawn in this frame)
-//  5. Start of components that became active since the last frame, then Update
-//  6. coroutines, then delayed calls
-//  7. Update systems: tweens
-//  8. LateUpdate, then LateUpdate systems: cameras and rendering
-//  9. end of frame: due timed destroys, destruction, the requested scene load, FrameEnd systems
+// ---- the frame (the order is written down in engine/core/Frame.h) --------------------------------
+
 void Engine::Tick(float realSeconds) {
     realSeconds = std::max(realSeconds, 0.0f);
     time_.frameCount++;

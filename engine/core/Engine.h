@@ -1,7 +1,7 @@
 #pragma once
 // The engine: one object that owns every game object, the clocks, the scheduler and the
-// services (scenes, resources, preferences, tweens, audio, ...). The frame order lives in Tick
-// and is written down there, in one place.
+// services (scenes, resources, preferences, tweens, audio, ...). The frame order is written down
+// in engine/core/Frame.h, in one place.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Frame.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -24,17 +25,6 @@ class Preferences;
 class Resources;
 class SceneManager;
 class Transform;
-
-// Where a system hooks into the frame (see Engine::Tick for the whole order).
-enum class FramePhase {
-    FrameStart,  // host messages, scripted input
-    Input,       // pointer and key events
-    FixedStep,   // after each FixedUpdate round: physics
-    FixedDone,   // once after the frame's fixed steps, also when there were none: drawn poses
-    Update,      // after Update, coroutines and delayed calls: tweens
-    LateUpdate,  // after LateUpdate: cameras, rendering
-    FrameEnd,    // after destruction and scene loads
-};
 
 class Engine {
 public:
@@ -82,7 +72,8 @@ public:
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    int AddSystem(FramePhase phase, std::function<void()> system);
+    // The system runs in its row of kFrameOrder every frame until it is removed.
+    int AddSystem(FrameSystem slot, std::function<void()> system);
     void RemoveSystem(int handle);
 
     // --- objects (used by GameObject, Instantiate and the scene manager) ---
@@ -142,7 +133,7 @@ private:
     };
     struct System {
         int handle;
-        FramePhase phase;
+        FrameSystem slot;
         // Shared so that a system may add or remove systems while it runs: the loop holds its
         // own reference to the function it is calling.
         std::shared_ptr<const std::function<void()>> run;

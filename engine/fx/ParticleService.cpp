@@ -13,7 +13,7 @@
 namespace engine {
 
 ParticleService::ParticleService(Engine& engine) : engine_(engine) {
-    system_ = engine_.AddSystem(FramePhase::Update, [this] { Step(engine_.time().deltaTime); });
+    system_ = engine_.AddSystem(FrameSystem::Particles, [this] { Step(engine_.time().deltaTime); });
 }
 
 ParticleService::~ParticleService() { engine_.RemoveSystem(system_); }

@@ -20,7 +20,7 @@ std::string Normalized(std::string_view key) {
 Input::Input(Engine& engine) : engine_(engine) {
     axes_.push_back({"horizontal", {"leftarrow", "a"}, {"rightarrow", "d"}});
     axes_.push_back({"vertical", {"downarrow", "s"}, {"uparrow", "w"}});
-    system_ = engine_.AddSystem(FramePhase::Input, [this] { ApplyQueuedEvents(); });
+    system_ = engine_.AddSystem(FrameSystem::InputEvents, [this] { ApplyQueuedEvents(); });
 }
 
 Input::~Input() { engine_.RemoveSystem(system_); }

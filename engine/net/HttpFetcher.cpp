@@ -33,7 +33,7 @@ void InitCurlOnce() {
 HttpFetcher::HttpFetcher(Engine& engine) : engine_(engine) {
     InitCurlOnce();
     multi_ = curl_multi_init();
-    system_ = engine_.AddSystem(FramePhase::FrameStart, [this] { Poll(); });
+    system_ = engine_.AddSystem(FrameSystem::Downloads, [this] { Poll(); });
 }
 
 HttpFetcher::~HttpFetcher() {

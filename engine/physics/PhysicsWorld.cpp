@@ -113,8 +113,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     impl_->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&impl_->ghostPairs);
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
-    system_ = engine_.AddSystem(FramePhase::FixedStep, [this] { Step(engine_.time().fixedDeltaTime); });
-    drawnPoses_ = engine_.AddSystem(FramePhase::FixedDone, [this] { ShowDrawnPoses(); });
+    system_ = engine_.AddSystem(FrameSystem::Physics, [this] { Step(engine_.time().fixedDeltaTime); });
+    drawnPoses_ = engine_.AddSystem(FrameSystem::DrawnPoses, [this] { ShowDrawnPoses(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

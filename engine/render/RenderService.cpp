@@ -52,7 +52,7 @@ constexpr float kPanelCornerRadius = 18;
 }  // namespace
 
 RenderService::RenderService(Engine& engine) : engine_(engine), renderer_(std::make_unique<NullRenderer>()) {
-    system_ = engine_.AddSystem(FramePhase::LateUpdate, [this] { RenderNow(); });
+    system_ = engine_.AddSystem(FrameSystem::Render, [this] { RenderNow(); });
 }
 
 RenderService::~RenderService() { engine_.RemoveSystem(system_); }
@@ -145,7 +145,7 @@ RenderFrame RenderService::Collect() {
         }
     }
 
-    FitCanvases(engine_);
+    RefitCanvasesIfChanged(engine_);
     for (Canvas* canvas : RootCanvasesInDrawOrder(engine_))
         CollectUi(canvas->gameObject(), std::nullopt, canvas->renderMode == CanvasRenderMode::WorldSpace, frame);
     return frame;

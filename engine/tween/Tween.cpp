@@ -156,7 +156,7 @@ void Sequence::Apply(float e) {
 // ---- manager --------------------------------------------------------------------------------------
 
 TweenManager::TweenManager(Engine& engine) : engine_(engine) {
-    system_ = engine_.AddSystem(FramePhase::Update, [this] { Update(); });
+    system_ = engine_.AddSystem(FrameSystem::Tweens, [this] { Update(); });
     tweens_.reserve(256);
     adding_.reserve(64);
 }

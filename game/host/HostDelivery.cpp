@@ -13,7 +13,7 @@ namespace game {
 
 HostDelivery::HostDelivery(engine::Engine& engine) : engine_(engine) {
     // Services outlive every system run, so the hook may hold on to this.
-    engine_.AddSystem(engine::FramePhase::FrameStart, [this] {
+    engine_.AddSystem(engine::FrameSystem::HostMessages, [this] {
         if (beforeDelivery) beforeDelivery(static_cast<std::uint64_t>(engine_.time().frameCount));
         DeliverPending();
     });

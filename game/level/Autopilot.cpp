@@ -99,7 +99,7 @@ Autopilot::Autopilot(engine::Engine& engine) : Autopilot(engine, Reflexes{}) {}
 
 Autopilot::Autopilot(engine::Engine& engine, Reflexes reflexes) : engine_(engine), reflexes_(reflexes) {
     // At the start of the frame, so its presses arrive in this frame's input step as a scenario's do.
-    system_ = engine_.AddSystem(engine::FramePhase::FrameStart, [this] { Drive(); });
+    system_ = engine_.AddSystem(engine::FrameSystem::Autopilot, [this] { Drive(); });
 }
 
 Autopilot::~Autopilot() {

@@ -9,7 +9,7 @@ namespace game {
 
 SaveFailureNotice::SaveFailureNotice(engine::Engine& engine) : engine_(engine) {
     // At the frame's end, so a reward's own notice goes out first and this one comes after it.
-    engine_.AddSystem(engine::FramePhase::FrameEnd, [this] { Look(); });
+    engine_.AddSystem(engine::FrameSystem::SaveFailureNotice, [this] { Look(); });
 }
 
 void SaveFailureNotice::Look() {

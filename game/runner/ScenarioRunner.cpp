@@ -94,7 +94,9 @@ std::string Wanted(const std::string& method, const std::optional<std::string>& 
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(engine::Engine& engine, std::ostream& out, ScenarioOptions options)
-    : engine_(engine), out_(out), options_(std::move(options)) {
+    : engine_(engine), out_(out), options_(std::move(options)), loop_(engine) {
+    loop_.fixedSeconds = options_.frameSeconds;
+    loop_.beforeTick = [this](float seconds) { engine_.Service<engine::Clock>().Advance(seconds); };
     engine_.developerMode = true;
     engine_.random().Seed(1);
     engine_.Service<engine::SystemLanguage>().Set(engine::Language::English);
@@ -117,8 +119,7 @@ ScenarioRunner::ScenarioRunner(engine::Engine& engine, std::ostream& out, Scenar
     if (options_.verbose) host_.onCall = [this](const engine::ScriptedHostCall& call) {
         Print("host call " + call.method + " " + call.argument);
     };
-    // Added before the game boots, so it runs ahead of every frame-start hook the game installs.
-    frameStartSystem_ = engine_.AddSystem(engine::FramePhase::FrameStart, [this] { FrameStart(); });
+    frameStartSystem_ = engine_.AddSystem(engine::FrameSystem::ScriptedCommands, [this] { FrameStart(); });
     if (!options_.prefs.empty()) {
         {
             std::lock_guard lock(logMutex_);
@@ -326,10 +327,7 @@ void ScenarioRunner::RunFrames(long long count) {
     for (long long i = 0; i < count; ++i) RunFrame();
 }
 
-void ScenarioRunner::RunFrame() {
-    engine_.Service<engine::Clock>().Advance(options_.frameSeconds);
-    engine_.Tick(options_.frameSeconds);
-}
+void ScenarioRunner::RunFrame() { loop_.Frame(); }
 
 void ScenarioRunner::FrameStart() {
     host_.BeginFrame(static_cast<std::uint64_t>(engine_.time().frameCount), inbox_);

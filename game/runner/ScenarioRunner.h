@@ -23,6 +23,7 @@
 #include "engine/core/Object.h"
 #include "engine/host/HostInbox.h"
 #include "engine/host/ScriptedHost.h"
+#include "engine/platform/RunLoop.h"
 #include "game/runner/ScenarioScript.h"
 
 namespace engine {
@@ -68,7 +69,7 @@ struct ScenarioResult {
 
 class ScenarioRunner {
 public:
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;  // unless the options say otherwise
+    static constexpr float kFrameSeconds = engine::kFrameSeconds;  // unless the options say otherwise
 
     // Puts the engine into the runner's conditions: developer mode, English, the clock at
     // 2026-01-01 09:00:00, random seed 1, and opens options.prefs when given.
@@ -78,6 +79,8 @@ public:
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
     ScenarioResult Run(const ScenarioScript& script);
+    // The loop the script's frames run in: a view that shows them sets its output and pace.
+    engine::RunLoop& loop() { return loop_; }
 
     engine::ScriptedHost& host() { return host_; }
 
@@ -131,6 +134,7 @@ private:
     ScenarioOptions options_;
     engine::ScriptedHost host_;
     engine::HostInbox inbox_;
+    engine::RunLoop loop_;
     int frameStartSystem_ = 0;
     int logSink_ = 0;
     std::mutex outMutex_;

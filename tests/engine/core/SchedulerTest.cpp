@@ -149,9 +149,9 @@ TEST_F(SchedulerTest, ASystemMayAddAndRemoveSystemsWhileItRuns) {
     } state{&engine};
     // One pointer of capture keeps the function inside its own storage, so a list that moved
     // while it ran would pull the running function out from under itself.
-    state.self = engine.AddSystem(FramePhase::Update, [s = &state] {
+    state.self = engine.AddSystem(FrameSystem::Tweens, [s = &state] {
         s->ran.push_back("first");
-        for (int i = 0; i < 32; ++i) s->engine->AddSystem(FramePhase::LateUpdate, [s] { s->ran.push_back("late"); });
+        for (int i = 0; i < 32; ++i) s->engine->AddSystem(FrameSystem::Render, [s] { s->ran.push_back("late"); });
         s->engine->RemoveSystem(s->self);
     });
     engine.Tick(1.0f / 60.0f);

@@ -3,12 +3,10 @@
 // names a file to keep the recording in (raw signed 16-bit stereo at 44.1 kHz) for listening.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "app/GameProbe.h"
 #include "engine/audio/AudioService.h"
@@ -24,26 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The runner's frames are 1/60 s of game time; here they also take that long, so what the
-// device plays lines up with what the game does.
-class RealTime {
-public:
-    explicit RealTime(engine::Engine& engine) : engine_(engine), next_(std::chrono::steady_clock::now()) {
-        system_ = engine_.AddSystem(engine::FramePhase::FrameEnd, [this] {
-            next_ += std::chrono::microseconds(16667);
-            auto now = std::chrono::steady_clock::now();
-            if (next_ < now) next_ = now;
-            std::this_thread::sleep_until(next_);
-        });
-    }
-    ~RealTime() { engine_.RemoveSystem(system_); }
-
-private:
-    engine::Engine& engine_;
-    std::chrono::steady_clock::time_point next_;
-    int system_ = 0;
-};
 
 struct Window {
     long long from = 0, to = 0;  // frames of the recording
@@ -71,7 +49,9 @@ TEST(SoundRecordingTest, MenuLevelAndWinMixWithoutClippingOrOffsetInStereoAndThe
         if (!audio.UseDevice()) GTEST_SKIP() << "SDL's disk audio driver does not open here";
         auto* device = dynamic_cast<engine::OpenAlBackend*>(&audio.backend());
         ASSERT_NE(device, nullptr);
-        RealTime pace(engine);
+        // The runner's frames are 1/60 s of game time; here they also take that long, so what
+        // the device plays lines up with what the game does.
+        runner.loop().paced = true;
         auto play = [&](const std::string& script) {
             report.str({});
             auto result = runner.Run(game::ScenarioScript::Parse(script));

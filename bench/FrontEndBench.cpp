@@ -22,18 +22,16 @@
 #include <string>
 
 #include "app/GameProbe.h"
+#include "bench/GameOnScreen.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Preferences.h"
 #include "engine/platform/RunLoop.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderService.h"
 #include "game/runner/ScenarioRunner.h"
-#include "game/runner/ScenarioScript.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // Frames drawn before the clock starts: shader variants, textures and glyphs are made on first use.
 constexpr int kWarmUpFrames = 30;
@@ -111,42 +109,27 @@ void BM_BareSdlGlClearAndSwap(benchmark::State& state) {
 void GameFrames(benchmark::State& state, const std::string& script) {
     auto window = OpenWindow(state);
     if (!window) return;
-    std::string pattern = (fs::temp_directory_path() / "siren-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
-    const fs::path folder = pattern;
-    {
-        engine::Engine engine;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
-        std::ostringstream report;
-        game::ScenarioOptions options;
-        options.probes = app::GameProbes();
-        game::ScenarioRunner runner(engine, report, std::move(options));
-        Size size = WindowSize();
-        std::string sized = "screen " + std::to_string(size.width) + " " + std::to_string(size.height) + "\n" + script;
-        if (runner.Run(game::ScenarioScript::Parse(sized)).failed == 0) {
-            auto& render = engine.Service<engine::RenderService>();
-            render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-            // The windowed game's loop: events, one frame, the swap; unpaced, so it runs flat out.
-            struct Swap : engine::FrameOutput {
-                engine::Window* window;
-                void Show() override { window->SwapBuffers(); }
-            } swap;
-            swap.window = window.get();
-            engine::RunLoop loop(engine);
-            loop.output = &swap;
-            loop.events = [] {
-                SDL_PumpEvents();
-                return true;
-            };
-            double fps = Rate(state, [&] { loop.Frame(); });
-            if (bareFps > 0) state.counters["of_bare"] = fps / bareFps;
-            render.SetRenderer(nullptr);
-        } else {
-            state.SkipWithError(("the script did not reach its screen:\n" + report.str()).c_str());
-        }
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    Size size = WindowSize();
+    std::string sized = "screen " + std::to_string(size.width) + " " + std::to_string(size.height) + "\n" + script;
+    bench::GameOnScreen(state, sized, [&](engine::Engine& engine) {
+        auto& render = engine.Service<engine::RenderService>();
+        render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
+        // The windowed game's loop: events, one frame, the swap; unpaced, so it runs flat out.
+        struct Swap : engine::FrameOutput {
+            engine::Window* window;
+            void Show() override { window->SwapBuffers(); }
+        } swap;
+        swap.window = window.get();
+        engine::RunLoop loop(engine);
+        loop.output = &swap;
+        loop.events = [] {
+            SDL_PumpEvents();
+            return true;
+        };
+        double fps = Rate(state, [&] { loop.Frame(); });
+        if (bareFps > 0) state.counters["of_bare"] = fps / bareFps;
+        render.SetRenderer(nullptr);
+    });
 }
 
 const char* const kToMenu =

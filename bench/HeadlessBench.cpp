@@ -4,23 +4,14 @@
 // stutter on a phone). The counting allocator is in FrameBench.cpp.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "app/GameProbe.h"
 #include "bench/AllocationCount.h"
+#include "bench/GameOnScreen.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Preferences.h"
 #include "game/runner/ScenarioRunner.h"
-#include "game/runner/ScenarioScript.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kToMenu =
     "pref \"Agree to the privacy policy\" text Agreed\n"
@@ -40,30 +31,8 @@ const char* const kIntoLevel1 =
     "autopilot on\n"
     "run 2\n";
 
-// Brings a headless game to a screen with `script`, then runs `frames` as the runner does.
-template <class Frames>
-void OnScreen(benchmark::State& state, const std::string& script, Frames frames) {
-    std::string pattern = (fs::temp_directory_path() / "siren-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
-    const fs::path folder = pattern;
-    {
-        engine::Engine engine;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
-        std::ostringstream report;
-        game::ScenarioOptions options;
-        options.probes = app::GameProbes();
-        game::ScenarioRunner runner(engine, report, std::move(options));
-        if (runner.Run(game::ScenarioScript::Parse(script)).failed == 0)
-            frames(engine);
-        else
-            state.SkipWithError(("the script did not reach its screen:\n" + report.str()).c_str());
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-}
-
 void SteadyFrames(benchmark::State& state, const std::string& script) {
-    OnScreen(state, script, [&](engine::Engine& engine) {
+    bench::GameOnScreen(state, script, [&](engine::Engine& engine) {
         long long before = bench::Allocations(), frames = 0;
         for (auto _ : state) {
             engine.Tick(game::ScenarioRunner::kFrameSeconds);

@@ -32,7 +32,6 @@
 
 namespace {
 
-
 // Frames drawn before the clock starts: shader variants, textures and glyphs are made on first use.
 constexpr int kWarmUpFrames = 30;
 double bareFps = 0;

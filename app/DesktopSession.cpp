@@ -23,9 +23,9 @@ bool FileSetsVideoSeconds(const std::string& file) {
 
 }  // namespace
 
-engine::DesktopHostSettings HostSettingsFor(const Options& options, bool windowed) {
+DesktopHostSettings HostSettingsFor(const Options& options, bool windowed) {
     std::string file = options.hostSettings.value_or("");
-    auto settings = engine::DesktopHostSettings::Load(file);
+    auto settings = DesktopHostSettings::Load(file);
     if (!windowed) return settings;
     if (!FileSetsVideoSeconds(file)) settings.videoSeconds = kWindowedVideoSeconds;
     // A phone's host hands over the channel's own start, loading and menu pictures; on the
@@ -38,7 +38,7 @@ engine::DesktopHostSettings HostSettingsFor(const Options& options, bool windowe
     return settings;
 }
 
-void UseDesktopHost(engine::Engine& engine, engine::DesktopHost& host) {
+void UseDesktopHost(engine::Engine& engine, DesktopHost& host) {
     engine.Service<game::HostBridge>().activity = &host;
     auto& delivery = engine.Service<game::HostDelivery>();
     delivery.beforeDelivery = [&engine, &host, &delivery](std::uint64_t) {

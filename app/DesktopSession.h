@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 
 namespace engine {
 class Engine;
@@ -22,11 +22,11 @@ inline constexpr float kWindowedVideoSeconds = 5.0f;
 // Settings from --host FILE (defaults without). `windowed` makes a video last
 // kWindowedVideoSeconds when the file does not set "videoSeconds", and answers the start,
 // loading and menu picture slots the file leaves out with the game's own backgrounds.
-engine::DesktopHostSettings HostSettingsFor(const Options& options, bool windowed);
+DesktopHostSettings HostSettingsFor(const Options& options, bool windowed);
 
 // Makes `host` the game's host: calls go to it, and its due answers reach the receiver at the
 // start of every frame, moved on by the frame's real time.
-void UseDesktopHost(engine::Engine& engine, engine::DesktopHost& host);
+void UseDesktopHost(engine::Engine& engine, DesktopHost& host);
 
 // The store named by --prefs, else the player's own (DataFolders::PreferenceStore).
 void OpenPreferences(engine::Engine& engine, const Options& options);

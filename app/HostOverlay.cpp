@@ -7,7 +7,7 @@
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 
 namespace app {
 namespace {
@@ -68,7 +68,7 @@ engine::Button* RoundButton(const char* name, GameObject* parent, Vec2 anchor, V
 
 }  // namespace
 
-HostOverlay* HostOverlay::Create(engine::DesktopHost& host, bool chinese) {
+HostOverlay* HostOverlay::Create(DesktopHost& host, bool chinese) {
     GameObject* root = GameObject::Create("DesktopHostOverlay", nullptr, true);
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = kOverlaySortingOrder;

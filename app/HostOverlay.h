@@ -14,16 +14,17 @@
 #include "engine/core/Object.h"
 
 namespace engine {
-class DesktopHost;
 class Engine;
 }  // namespace engine
 
 namespace app {
 
+class DesktopHost;
+
 class HostOverlay : public engine::Component {
 public:
     // Builds the overlay canvas and hooks it to the host's calls. The host must outlive it.
-    static HostOverlay* Create(engine::DesktopHost& host, bool chinese);
+    static HostOverlay* Create(DesktopHost& host, bool chinese);
 
     static constexpr float kToastSeconds = 2.5f;
 
@@ -57,7 +58,7 @@ private:
     void UpdateToasts(float realSeconds);
     const char* Say(const char* english, const char* chinese) const { return chinese_ ? chinese : english; }
 
-    engine::DesktopHost* host_ = nullptr;
+    DesktopHost* host_ = nullptr;
     bool chinese_ = false;
     engine::Ref<engine::GameObject> video_;
     engine::Ref<engine::Text> countdown_;

@@ -12,7 +12,7 @@ const char* const kUsage =
     "  --scenario FILE     play a scenario script; with --screenshot, rendered and shot when it ends\n"
     "  --autoplay          the built-in driver plays from the privacy gate to level 1 won\n"
     "  --screenshot FILE   write one frame as PNG after --after SECONDS (default 3) and exit\n"
-    "  --host FILE         desktop host settings (engine/host/DesktopHost.md)\n"
+    "  --host FILE         desktop host settings (app/DesktopHost.md)\n"
     "  --prefs PATH        the preference store to use\n"
     "  --dev               developer mode";
 

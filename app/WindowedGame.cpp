@@ -88,7 +88,7 @@ private:
 }  // namespace
 
 int RunWindowedGame(const Options& options, engine::Window& window) {
-    engine::DesktopHost host(HostSettingsFor(options, /*windowed=*/true));  // before the engine: objects may call it as they go
+    DesktopHost host(HostSettingsFor(options, /*windowed=*/true));  // before the engine: objects may call it as they go
     engine::Engine engine;
     OpenPreferences(engine, options);
     engine.developerMode = options.dev;

@@ -22,7 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 #include "engine/platform/RunLoop.h"
 #include "engine/platform/Window.h"
 #include "game/Boot.h"
@@ -123,7 +123,7 @@ int RunAutoplay(const app::Options& options) {
 int RunHeadless(const app::Options& options) {
     constexpr auto kLongest = std::chrono::minutes(10);
 
-    engine::DesktopHost host(app::HostSettingsFor(options, /*windowed=*/false));  // before the engine: objects may call it while they go
+    app::DesktopHost host(app::HostSettingsFor(options, /*windowed=*/false));  // before the engine: objects may call it while they go
     engine::Engine engine;
     if (options.prefs) engine.SetPreferences(std::make_unique<engine::Preferences>(*options.prefs));
     engine.developerMode = options.dev;

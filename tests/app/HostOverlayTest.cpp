@@ -4,7 +4,7 @@
 #include "engine/canvas/PointerSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 #include "engine/host/HostInbox.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
@@ -17,8 +17,8 @@ using engine::HostMessage;
 // way the app's frame loop has it.
 class HostOverlayTest : public ::testing::Test {
 protected:
-    engine::DesktopHost host{[] {
-        engine::DesktopHostSettings settings;
+    app::DesktopHost host{[] {
+        app::DesktopHostSettings settings;
         settings.videoSeconds = 5;
         settings.privacyText = "We keep your progress on this computer.";
         return settings;
@@ -129,7 +129,7 @@ TEST_F(HostOverlayTest, PrivacyPolicyAndMoreGamesOpenAnInfoCardThatOkCloses) {
 TEST(HostOverlayLanguage, AFreshToastHidesWhatLiesBehindItInBothLanguages) {
     for (bool chinese : {false, true}) {
         SCOPED_TRACE(chinese ? "chinese" : "english");
-        engine::DesktopHost host{engine::DesktopHostSettings{}};
+        app::DesktopHost host{app::DesktopHostSettings{}};
         engine::Engine engine;
         app::HostOverlay::Create(host, chinese);
         host.Call("ADShowAlert", chinese ? "恭喜成功领取2000金币!" : "Congratulations on successfully get 2000 coins!");
@@ -142,7 +142,7 @@ TEST(HostOverlayLanguage, AFreshToastHidesWhatLiesBehindItInBothLanguages) {
 }
 
 TEST(HostOverlayLanguage, SpeaksChineseOnAChineseSystem) {
-    engine::DesktopHost host{engine::DesktopHostSettings{}};
+    app::DesktopHost host{app::DesktopHostSettings{}};
     engine::Engine engine;
     auto* overlay = app::HostOverlay::Create(host, true);
     auto* label = overlay->skipButton()->gameObject()->GetComponentInChildren<engine::Text>(true);

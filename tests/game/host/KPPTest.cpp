@@ -10,7 +10,6 @@
 #include "engine/canvas/ScrollRect.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/SceneManager.h"
-#include "engine/host/DesktopHost.h"
 #include "engine/platform/SystemLanguage.h"
 #include "game/host/KADMask.h"
 #include "game/host/KPPDetails.h"
@@ -147,17 +146,6 @@ TEST_F(GateTest, TheAdviceScreenShowsWhatTheChannelConfigures) {
         RunSeconds(1.6f);
         EXPECT_EQ(loaded.back(), "MainScene");
     }
-}
-
-// The desktop stand-in answers with its default channel when no settings file says otherwise;
-// a player there must see a badge too, not the hidden one an out-of-range number gives.
-TEST_F(GateTest, TheDesktopHostsDefaultChannelShowsAnAgeBadge) {
-    engine.prefs().SetString("Agree to the privacy policy", "Agreed");
-    AnswerChannel(engine::DesktopHostSettings::Load(dir / "no-settings.json").channelJson);
-    KPP* gate = Boot();
-    Frames(1);
-    EXPECT_TRUE(gate->AGE->gameObject()->activeSelf());
-    EXPECT_NE(gate->AGE->currentSprite(), nullptr);
 }
 
 TEST_F(GateTest, TheShippedGateHasAPictureForEveryRating) {

@@ -1,8 +1,14 @@
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 
 #include "engine/core/Base64.h"
 #include "engine/core/Image.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/SystemLanguage.h"
+#include "game/host/KPP.h"
+#include "game/host/LanguageManager.h"
+#include "tests/game/host/HostFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,7 +41,7 @@ protected:
         return dir / name;
     }
 
-    Messages AnswersTo(engine::DesktopHost& host, const std::string& method, const std::string& argument = "") {
+    Messages AnswersTo(app::DesktopHost& host, const std::string& method, const std::string& argument = "") {
         host.Call(method, argument);
         host.Tick(0.0f, inbox);
         return inbox.TakeAll();
@@ -46,7 +52,7 @@ protected:
 };
 
 TEST_F(DesktopHostTest, DefaultsAnswerEveryAwaitedRequest) {
-    engine::DesktopHost host(dir / "missing.json");
+    app::DesktopHost host(dir / "missing.json");
 
     auto channel = AnswersTo(host, "onChannelInfo");
     ASSERT_EQ(channel.size(), 1u);
@@ -74,7 +80,7 @@ TEST_F(DesktopHostTest, SettingsFileSuppliesChannelPicturesPrivacyAndPaths) {
         "abPaths": ["a/b.bundle", "c.bundle"]
     })");
     engine::LogCapture log;
-    engine::DesktopHost host(settings);
+    app::DesktopHost host(settings);
 
     EXPECT_EQ(AnswersTo(host, "onChannelInfo"), (Messages{{"callChannel", R"({"channelName":"oppo","showExit":true})"}}));
     auto start = AnswersTo(host, "CustomizeImg", "1");
@@ -93,11 +99,11 @@ TEST_F(DesktopHostTest, SettingsFileSuppliesChannelPicturesPrivacyAndPaths) {
 }
 
 TEST_F(DesktopHostTest, BrokenSettingsFallBackToDefaultsWithAnErrorLine) {
-    const auto defaults = engine::DesktopHostSettings::Load(dir / "none.json");
+    const auto defaults = app::DesktopHostSettings::Load(dir / "none.json");
     for (const char* text : {"{not json", "[1, 2]", R"({"videoSeconds": -1, "videoOutcome": "maybe", "abPaths": [1]})"}) {
         SCOPED_TRACE(text);
         engine::LogCapture log;
-        auto settings = engine::DesktopHostSettings::Load(Write("host.json", text));
+        auto settings = app::DesktopHostSettings::Load(Write("host.json", text));
         EXPECT_EQ(settings.channelJson, defaults.channelJson);
         EXPECT_EQ(settings.videoSeconds, defaults.videoSeconds);
         EXPECT_EQ(settings.videoSucceeds, defaults.videoSucceeds);
@@ -123,14 +129,14 @@ TEST_F(DesktopHostTest, OnlyRegularFilesWithinTheirSizeAreRead) {
          }},
     };
     constexpr std::uintmax_t kTextCap = 1024 * 1024;
-    const auto defaults = engine::DesktopHostSettings::Load(dir / "none.json");
+    const auto defaults = app::DesktopHostSettings::Load(dir / "none.json");
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         fs::path odd = dir / (std::string("odd-") + kind.name);
         {
             engine::LogCapture log;
             kind.make(odd, kTextCap);
-            auto settings = engine::DesktopHostSettings::Load(odd);
+            auto settings = app::DesktopHostSettings::Load(odd);
             EXPECT_EQ(settings.channelJson, defaults.channelJson);
             EXPECT_EQ(settings.privacyText, defaults.privacyText);
             EXPECT_TRUE(log.Contains(odd.string() + " is unreadable")) << testing::PrintToString(log.Lines());
@@ -139,7 +145,7 @@ TEST_F(DesktopHostTest, OnlyRegularFilesWithinTheirSizeAreRead) {
         {
             engine::LogCapture log;
             kind.make(odd, kTextCap);
-            auto settings = engine::DesktopHostSettings::Load(
+            auto settings = app::DesktopHostSettings::Load(
                 Write("host.json", R"({"privacyFile": ")" + odd.string() + R"(", "videoSeconds": 0.5})"));
             EXPECT_EQ(settings.privacyText, defaults.privacyText);
             EXPECT_EQ(settings.videoSeconds, 0.5f);
@@ -149,9 +155,9 @@ TEST_F(DesktopHostTest, OnlyRegularFilesWithinTheirSizeAreRead) {
         {
             engine::LogCapture log;
             kind.make(odd, engine::kMaxImageBytes);
-            engine::DesktopHostSettings settings;
+            app::DesktopHostSettings settings;
             settings.pictures["1"] = odd;
-            engine::DesktopHost host(settings);
+            app::DesktopHost host(settings);
             EXPECT_EQ(AnswersTo(host, "CustomizeImg", "1"), (Messages{{"callImgArr", "1_QNV_"}}));
             EXPECT_TRUE(log.Contains(odd.string())) << testing::PrintToString(log.Lines());
             fs::remove_all(odd);
@@ -169,7 +175,7 @@ TEST_F(DesktopHostTest, RewardVideosAnswerOnceAfterTheirDelay) {
     for (const Case& c : {Case{"{}", "TestADShowVideo", "callMsg", 1.0f},
                           Case{R"({"videoOutcome": "fail", "videoSeconds": 2.5})", "ADShowVideo", "callFail", 2.5f}}) {
         SCOPED_TRACE(c.settings);
-        engine::DesktopHost host(Write("host.json", c.settings));
+        app::DesktopHost host(Write("host.json", c.settings));
         host.Call(c.method, "Coins");
         host.Tick(c.seconds * 0.9f, inbox);
         EXPECT_TRUE(inbox.Empty());
@@ -186,7 +192,7 @@ TEST_F(DesktopHostTest, RewardVideosAnswerOnceAfterTheirDelay) {
 }
 
 TEST_F(DesktopHostTest, OtherAnswersDoNotWaitForAPlayingVideo) {
-    engine::DesktopHost host(dir / "none.json");
+    app::DesktopHost host(dir / "none.json");
     host.Call("TestADShowVideo", "Coins");
     host.Call("onChannelInfo", "");
     host.Tick(0.1f, inbox);
@@ -203,7 +209,7 @@ TEST_F(DesktopHostTest, OtherAnswersDoNotWaitForAPlayingVideo) {
 
 TEST_F(DesktopHostTest, QuitAndUnansweredCallsAreTakenAndLogged) {
     engine::LogCapture log;
-    engine::DesktopHost host(dir / "none.json");
+    app::DesktopHost host(dir / "none.json");
     host.Call("ADShowAlert", "金币不足");
     host.Call("reportAdShow", "ad-7");
     host.Call("NoSuchHostMethod", "x");
@@ -216,6 +222,36 @@ TEST_F(DesktopHostTest, QuitAndUnansweredCallsAreTakenAndLogged) {
     EXPECT_TRUE(log.Contains("host: ADShowAlert 金币不足"));
     EXPECT_TRUE(log.Contains("host: reportAdShow ad-7"));
     EXPECT_TRUE(log.Contains("host: NoSuchHostMethod x"));
+}
+
+// The desktop stand-in answers with its default channel when no settings file says otherwise;
+// a player there must see a badge too, not the hidden one an out-of-range number gives.
+class DesktopChannelGateTest : public hosttest::HostTest {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "siren-desktop-gate-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        engine.Service<engine::SystemLanguage>().Set(engine::Language::English);
+        engine.scenes().SetBuildList({"PrivacyGate", "MainScene", "KPrivacyPolicy"});
+    }
+    void TearDown() override {
+        game::LanguageManager::mLanguage = game::Language::English;
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_F(DesktopChannelGateTest, TheDefaultChannelShowsAnAgeBadge) {
+    engine.prefs().SetString("Agree to the privacy policy", "Agreed");
+    host.Answer("onChannelInfo", "callChannel", app::DesktopHostSettings::Load(dir / "no-settings.json").channelJson);
+    engine.scenes().LoadScene(0);
+    Frames(3);  // the gate decides on its first frame; the answer arrives on the next
+    auto* gate = engine::FindObjectOfType<game::KPP>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(gate->AGE->gameObject()->activeSelf());
+    EXPECT_NE(gate->AGE->currentSprite(), nullptr);
 }
 
 }  // namespace

@@ -7,13 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <stdlib.h>
 
 #include "engine/core/Log.h"
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 #include "engine/net/HttpFetcher.h"
-#include "engine/net/PictureServer.h"
 #include "tests/engine/core/EngineFixture.h"
 #include "tests/engine/net/LocalHttpServer.h"
 
@@ -43,7 +41,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // What the host answers to one call.
-    static std::vector<engine::HostMessage> Answers(engine::DesktopHost& host, const std::string& method,
+    static std::vector<engine::HostMessage> Answers(app::DesktopHost& host, const std::string& method,
                                                     const std::string& argument) {
         engine::HostInbox inbox;
         host.Call(method, argument);
@@ -58,7 +56,7 @@ protected:
 };
 
 TEST_F(SampleAdHostTest, TheSampleAdsPicturesDownloadFromTheHostsServer) {
-    engine::DesktopHost host(Write("host.json", R"({"nativeAds": {}})"));
+    app::DesktopHost host(Write("host.json", R"({"nativeAds": {}})"));
     EXPECT_TRUE(Answers(host, "ADShowNative", "106").empty()) << "only the common placement brings it";
 
     auto answers = Answers(host, "ADShowNative", "101");
@@ -80,7 +78,7 @@ TEST_F(SampleAdHostTest, TheSampleAdsPicturesDownloadFromTheHostsServer) {
 
 TEST_F(SampleAdHostTest, TheSettingsChooseFolderPayloadAndCodes) {
     Write("ads/pic.png", nettest::PixelPng());
-    engine::DesktopHost host(Write("host.json", R"({"nativeAds": {
+    app::DesktopHost host(Write("host.json", R"({"nativeAds": {
         "folder": "ads", "codes": ["105"],
         "payload": {"code": 200, "adList": [{"adId": "mine", "imgUrlList": ["{server}/pic.png", "{server}/x"]}]}}})"));
     EXPECT_TRUE(Answers(host, "ADShowNative", "101").empty());
@@ -102,24 +100,11 @@ TEST_F(SampleAdHostTest, WithoutTheKeyOrWithABrokenOneNoSampleAdIsSent) {
                    Case{R"({"nativeAds": {"folder": "no-such-folder"}})", true}}) {
         SCOPED_TRACE(c.settings);
         log.Clear();
-        engine::DesktopHost host(Write("host.json", c.settings));
+        app::DesktopHost host(Write("host.json", c.settings));
         EXPECT_TRUE(Answers(host, "ADShowNative", "101").empty());
         EXPECT_TRUE(Answers(host, "showIconNavtive", "0_100").empty());
         EXPECT_EQ(log.Contains("nativeAds") || log.Contains("no sample native ads"), c.error);
     }
-}
-
-TEST_F(SampleAdHostTest, ThePictureServerKeepsToItsFolderAndTheLoopback) {
-    Write("served/pic.png", nettest::PixelPng());
-    Write("secret.txt", "not for the network");
-    engine::PictureServer server(dir / "served");
-    EXPECT_EQ(server.address().rfind("http://127.0.0.1:", 0), 0u);
-    EXPECT_EQ(Download(server.address() + "/pic.png"), nettest::PixelPng());
-    for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/missing.png"}) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(Download(server.address() + path).rfind("failed", 0), 0u);
-    }
-    EXPECT_THROW(engine::PictureServer(dir / "absent"), std::runtime_error);
 }
 
 }  // namespace

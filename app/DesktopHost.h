@@ -1,6 +1,8 @@
 #pragma once
 // The desktop stand-in for the host activity: it accepts every host method and answers the way
-// the phone's host does, from a small JSON settings file (keys in DesktopHost.md).
+// the phone's host does, from a small JSON settings file (keys in DesktopHost.md). It speaks this
+// game's host messages and only the desktop executable uses it, so it sits here beside its
+// overlay rather than in the engine or in the game library the phone build links.
 #include "engine/host/HostActivity.h"
 #include "engine/host/HostInbox.h"
 
@@ -13,8 +15,10 @@
 #include <vector>
 
 namespace engine {
-
 class PictureServer;
+}  // namespace engine
+
+namespace app {
 
 struct DesktopHostSettings {
     std::string channelJson;                       // the "callChannel" payload
@@ -39,7 +43,7 @@ struct DesktopHostSettings {
     static DesktopHostSettings Load(const std::filesystem::path& file);
 };
 
-class DesktopHost : public HostActivity {
+class DesktopHost : public engine::HostActivity {
 public:
     explicit DesktopHost(const std::filesystem::path& settingsFile);
     explicit DesktopHost(DesktopHostSettings settings);
@@ -49,7 +53,7 @@ public:
     void Call(const std::string& method, const std::string& argument) override;
 
     // Called once per frame with real (unscaled) time: posts the answers that are due.
-    void Tick(float realSeconds, HostInbox& inbox);
+    void Tick(float realSeconds, engine::HostInbox& inbox);
 
     bool QuitRequested() const { return quitRequested_; }
     // True while a reward video is "playing"; the app draws its overlay from this.
@@ -79,9 +83,9 @@ private:
     std::string SampleAd(const std::string& payload) const;
 
     DesktopHostSettings settings_;
-    std::unique_ptr<PictureServer> pictureServer_;
+    std::unique_ptr<engine::PictureServer> pictureServer_;
     std::vector<Answer> queued_;
     bool quitRequested_ = false;
 };
 
-}  // namespace engine
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "engine/host/DesktopHost.h"
+#include "app/DesktopHost.h"
 
 #include "engine/core/Base64.h"
 #include "engine/core/ContentRoot.h"
@@ -17,7 +17,13 @@
 #include <cstring>
 #include <optional>
 
-namespace engine {
+namespace app {
+
+using engine::ContentRoot;
+using engine::HostInbox;
+using engine::Log;
+using engine::PictureServer;
+
 namespace {
 
 using nlohmann::json;
@@ -286,13 +292,13 @@ std::string DesktopHost::PictureAnswer(const std::string& slot) const {
     const std::string none = slot + "_QNV_";
     auto it = settings_.pictures.find(slot);
     if (it == settings_.pictures.end()) return none;
-    FileText read = ReadRegularFile(it->second, kMaxImageBytes);
+    FileText read = ReadRegularFile(it->second, engine::kMaxImageBytes);
     if (!read.text) {
         Log::Error("host: cannot read picture " + it->second.string() + " for slot " + slot + " (" + read.why + ")");
         return none;
     }
     const std::string& bytes = *read.text;
-    return none + EncodeBase64({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return none + engine::EncodeBase64({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-}  // namespace engine
+}  // namespace app

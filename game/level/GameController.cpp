@@ -11,6 +11,7 @@
 #include "engine/physics/FollowCamera.h"
 #include "game/host/AdShow.h"
 #include "game/level/GamePanel.h"
+#include "game/level/LevelTable.h"
 #include "game/level/LostPanel.h"
 #include "game/level/MsgPanel.h"
 #include "game/level/ResultPanels.h"
@@ -114,13 +115,9 @@ void GameController::enablelevel1() {
 }
 
 void GameController::timechange() {
-    switch (BrawnManager::Instance().tempLevelId) {
-        case 1: case 2: case 3: case 4: laptime = 130; break;
-        case 5: case 6: laptime = 200; break;
-        case 7: case 8: laptime = 100; break;
-        case 9: case 10: laptime = 50; break;
-        default: break;  // keeps the scene's own value
-    }
+    const int level = BrawnManager::Instance().tempLevelId;
+    // The limits come with the level descriptions; a number without a level keeps the scene's value.
+    if (level >= 1 && level <= LevelRun::kLevelCount) laptime = LevelRun::kTimeLimits[level - 1];
 }
 
 void GameController::ShowKitCanvas(bool visible) {

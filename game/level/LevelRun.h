@@ -1,7 +1,7 @@
 #pragma once
 // How a level run is left from its result and pause panels: next level and restart cost one
 // stamina point, exactly like a start from the level select; going home is free.
-#include "game/level/LevelCount.h"
+#include "game/level/LevelTable.h"
 
 namespace game::LevelRun {
 

@@ -4,7 +4,8 @@ descriptions in levels.json, assets/Vehicles/Vehicle<k>.json from the looks in
 assets/Data/Vehicles.json, and the vehicle kit's camera and canvas templates. It also writes
 whatever follows from the number of levels, so a new level is one more entry in levels.json: the
 level lists of assets/Scenes/GameScene.json, the pages of level buttons in
-assets/UI/LevelPanel.json, the guide arrow's targets and game/level/LevelCount.h.
+assets/UI/LevelPanel.json, the guide arrow's targets, and game/level/LevelTable.h with the level
+count and each level's time limit.
 
 Run from anywhere: python3 tools/levels/build_content.py
 With --check it writes nothing and lists the files that differ from what it would write (the
@@ -377,11 +378,26 @@ def level_panel(panel, count):
     return panel
 
 
-def level_count_header(count):
+def time_limit(n, level):
+    limit = level.get("timeLimit")
+    if isinstance(limit, bool) or not isinstance(limit, (int, float)) or limit <= 0:
+        raise SystemExit(f"build_content: level {n} in levels.json needs a \"timeLimit\" in seconds above 0")
+    return limit
+
+
+def cpp_float(v):
+    return f"{whole(v)}" if float(v).is_integer() else f"{r(v)}f"
+
+
+def level_table_header(levels):
+    limits = ", ".join(cpp_float(time_limit(n, level)) for n, level in enumerate(levels, start=1))
     return ("#pragma once\n"
             "// Written by tools/levels/build_content.py from tools/levels/levels.json; edit that instead.\n"
+            "#include <array>\n\n"
             "namespace game::LevelRun {\n\n"
-            f"inline constexpr int kLevelCount = {count};\n\n"
+            f"inline constexpr int kLevelCount = {len(levels)};\n\n"
+            "// Seconds of game time from the level scene's load; index i belongs to level i + 1.\n"
+            f"inline constexpr std::array<float, kLevelCount> kTimeLimits = {{{limits}}};\n\n"
             "}  // namespace game::LevelRun\n")
 
 
@@ -402,7 +418,7 @@ def outputs():
     out[scene] = jsonstyle.dumps(game_scene(json.loads(scene.read_text()), count))
     panel = ROOT / "UI" / "LevelPanel.json"
     out[panel] = jsonstyle.dumps(level_panel(json.loads(panel.read_text()), count))
-    out[REPO / "game" / "level" / "LevelCount.h"] = level_count_header(count)
+    out[REPO / "game" / "level" / "LevelTable.h"] = level_table_header(levels)
     return out
 
 

@@ -58,7 +58,7 @@ void AdShow::AdAlert(const std::string& cn, const std::string& en) {
 }
 
 std::string AdShow::AdFanYi(const std::string& cn, const std::string& en) {
-    return LanguageManager::mLanguage == Language::Chinese ? cn : en;
+    return LanguageManager::mLanguage() == Language::Chinese ? cn : en;
 }
 
 void AdShow::AdQuitFrom(std::function<void()> action, std::function<void()> exitAction) {

@@ -48,16 +48,23 @@ F TakeOldest(std::deque<F>& queue) {
 
 }  // namespace
 
+engine::Ref<ClientIdeMessage>& ClientIdeMessage::Instance() { return engine::Engine::Current().Service<ReceiverShared>().Instance; }
+
+float& ClientIdeMessage::OldorthographicSize() {
+    return engine::Engine::Current().Service<ReceiverShared>().OldorthographicSize;
+}
+
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void ClientIdeMessage::Awake() {
-    if (Instance && Instance.Get() != this && !Instance->IsDestroying()) {
+    engine::Ref<ClientIdeMessage>& holder = Instance();
+    if (holder && holder.Get() != this && !holder->IsDestroying()) {
         engine::Log::Info("销毁自身");
         engine::Destroy(gameObject());
         return;
     }
     engine::Log::Info("赋值自身instance");
-    Instance = this;
+    holder = this;
     engine::DontDestroyOnLoad(gameObject());
     // showExit, AGE, SCIauthor, SCInumber and entranceArr keep what the scene set.
     initChannel = Channel::Null;
@@ -81,7 +88,7 @@ void ClientIdeMessage::OnDestroy() {
 void ClientIdeMessage::OnSceneLoaded() {
     MainCameraView* camera = MainCamera();
     if (!camera) return;
-    if (camera->orthographic()) OldorthographicSize = camera->orthographicSize();
+    if (camera->orthographic()) OldorthographicSize() = camera->orthographicSize();
     AdjustCanvasScalers("");
 }
 
@@ -141,8 +148,9 @@ void ClientIdeMessage::callImgArr(std::string imgStr) {
 }
 
 std::uint64_t ClientIdeMessage::AddPictureRequest(PictureCallback callback) {
-    ActionIMG.push_back({++lastPictureTicket_, std::move(callback)});
-    return lastPictureTicket_;
+    std::uint64_t ticket = ++engine().Service<ReceiverShared>().lastPictureTicket;
+    ActionIMG.push_back({ticket, std::move(callback)});
+    return ticket;
 }
 
 bool ClientIdeMessage::WithdrawPictureRequest(std::uint64_t ticket) {
@@ -236,9 +244,10 @@ void ClientIdeMessage::AdjustCanvasScalers(std::string info) {
     if (camera && camera->orthographic()) {
         // Never smaller than authored. Before any scene load has recorded the authored size,
         // the camera's own size is the authored one.
-        if (OldorthographicSize <= 0) OldorthographicSize = camera->orthographicSize();
-        float s = r * OldorthographicSize / a;
-        camera->SetOrthographicSize(s > OldorthographicSize ? s : OldorthographicSize);
+        float& authored = OldorthographicSize();
+        if (authored <= 0) authored = camera->orthographicSize();
+        float s = r * authored / a;
+        camera->SetOrthographicSize(s > authored ? s : authored);
     }
     MatchCanvasScalers(match);
 }

@@ -70,8 +70,8 @@ struct PendingPicture {
 
 class ClientIdeMessage : public engine::Component {
 public:
-    // The receiver that holds the role, shared by every receiver of the process.
-    static inline engine::Ref<ClientIdeMessage> Instance;
+    // The receiver that holds the role, shared by every receiver of the running engine.
+    static engine::Ref<ClientIdeMessage>& Instance();
 
     // Pending answers (see ClientIdeSystem for who leaves them).
     VideoCallback Action;
@@ -105,7 +105,7 @@ public:
     std::int32_t height = 1080;
 
     // Orthographic size of the main camera as authored in the last loaded scene.
-    static inline float OldorthographicSize = 0;
+    static float& OldorthographicSize();
 
     void Awake() override;
     void Start() override;
@@ -155,8 +155,16 @@ private:
     ReceiverHooks& Hooks() const;
 
     int sceneLoadedHandle_ = 0;
-    // Process-wide, so a ticket names one request whichever receiver queued it.
-    static inline std::uint64_t lastPictureTicket_ = 0;
+};
+
+// What the receivers of one engine share: the role's holder, the authored camera size and the
+// last picture ticket (shared, so a ticket names one request whichever receiver queued it). It
+// lives with the engine, so a new engine starts with no receiver and no authored size.
+struct ReceiverShared {
+    explicit ReceiverShared(engine::Engine&) {}
+    engine::Ref<ClientIdeMessage> Instance;
+    float OldorthographicSize = 0;
+    std::uint64_t lastPictureTicket = 0;
 };
 
 }  // namespace game

@@ -95,7 +95,8 @@ std::uint64_t ClientIdeSystem::IS_HOST_CLIENT_IMG(const std::string& name, const
 void ClientIdeSystem::WithdrawPicture(std::uint64_t ticket) {
     // Through the role's holder rather than a search of the scenes: an asker may take its request
     // back while the objects around it are being torn down.
-    if (auto* receiver = ClientIdeMessage::Instance.Get(); receiver && ticket != 0)
+    if (ticket == 0 || !engine::Engine::HasCurrent()) return;
+    if (auto* receiver = ClientIdeMessage::Instance().Get())
         receiver->WithdrawPictureRequest(ticket);
 }
 

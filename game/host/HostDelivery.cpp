@@ -25,7 +25,7 @@ void HostDelivery::DeliverPending() {
 }
 
 void HostDelivery::Deliver(const engine::HostMessage& message) {
-    ClientIdeMessage* receiver = ClientIdeMessage::Instance.Get();
+    ClientIdeMessage* receiver = ClientIdeMessage::Instance().Get();
     if (!receiver || receiver->IsDestroying()) {
         engine::Log::Warning("host message " + message.name + " dropped: no ClientIdeMessage");
         return;

@@ -19,25 +19,29 @@ SIREN_COMPONENT(LanguageManager, engine::NoBase) { t.Field("initLanguage", &Lang
 
 const char* LanguageName(Language language) { return language == Language::Chinese ? "Chinese" : "English"; }
 
+Language& LanguageManager::mLanguage() { return engine::Engine::Current().Service<GameLanguage>().mLanguage; }
+
+bool& LanguageManager::isLoad() { return engine::Engine::Current().Service<GameLanguage>().isLoad; }
+
 void LanguageManager::ChangLanguge() {
-    engine::Log::Info(std::string(LanguageName(mLanguage)) + "=======================");
-    for (auto* image : engine::FindObjectsOfType<LanguageImageComponent>(true)) image->ChangLanguage(mLanguage);
-    for (auto* text : engine::FindObjectsOfType<LanguageTextComponent>(true)) text->ChangLanguage(mLanguage);
+    engine::Log::Info(std::string(LanguageName(mLanguage())) + "=======================");
+    for (auto* image : engine::FindObjectsOfType<LanguageImageComponent>(true)) image->ChangLanguage(mLanguage());
+    for (auto* text : engine::FindObjectsOfType<LanguageTextComponent>(true)) text->ChangLanguage(mLanguage());
 }
 
 void LanguageManager::Awake() {
-    if (isLoad) {
+    if (isLoad()) {
         engine::Destroy(gameObject());
         return;
     }
-    isLoad = true;
+    isLoad() = true;
     holdsRole_ = true;
     engine::DontDestroyOnLoad(gameObject());
 
     engine::Language system = engine().Service<engine::SystemLanguage>().language();
     bool chinese = system == engine::Language::Chinese || system == engine::Language::ChineseSimplified ||
                    system == engine::Language::ChineseTraditional;
-    mLanguage = chinese ? Language::Chinese : Language::English;
+    mLanguage() = chinese ? Language::Chinese : Language::English;
 
     // The elements of the scene being built apply the language themselves when enabled; the
     // refresh is for the scenes that follow.
@@ -61,7 +65,7 @@ void LanguageManager::OnDestroy() {
     if (sceneLoadedHandle_) engine().scenes().RemoveSceneLoaded(sceneLoadedHandle_);
     sceneLoadedHandle_ = 0;
     // Only the end of the run destroys the role holder; the next run (a new engine) decides anew.
-    if (holdsRole_) isLoad = false;
+    if (holdsRole_) isLoad() = false;
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 void LanguageTextComponent::OnEnable() {
     for (size_t i = 0; i < TextArr.size(); ++i)
         if (ChineseText == TextArr[i]) ChineseText = TextArr2[i];
-    ChangLanguage(LanguageManager::mLanguage);
+    ChangLanguage(LanguageManager::mLanguage());
 }
 
 void LanguageTextComponent::ChangLanguage(Language language) {

@@ -21,7 +21,7 @@ void GameScene::Awake() { UIManager::Instance().ShowPanel<GamePanel>(); }
 
 void GameScene::Start() {
     Invoke([] { ClientIdeSystem::Control("onReqOperate", kLevelOperateMoment); }, kOperateDelay);
-    if (auto* music = BKMusic::instance.Get()) music->PlayTheme(kTheme);
+    if (auto* music = BKMusic::instance().Get()) music->PlayTheme(kTheme);
 }
 
 }  // namespace game

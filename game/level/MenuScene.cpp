@@ -22,7 +22,7 @@ void MenuScene::Start() {
     engine().time().timeScale = 1;
     UIManager::Instance().ShowPanel<MainPanel>();
     Invoke([] { ClientIdeSystem::Control("onReqOperate", kMenuOperateMoment); }, kOperateDelay);
-    if (auto* music = BKMusic::instance.Get()) music->PlayTheme(kTheme);
+    if (auto* music = BKMusic::instance().Get()) music->PlayTheme(kTheme);
 }
 
 }  // namespace game

@@ -25,14 +25,16 @@ SIREN_COMPONENT(BKMusic, engine::NoBase) {
     t.Operation("OpenSounds", &BKMusic::OpenSounds);
 }
 
+engine::Ref<BKMusic>& BKMusic::instance() { return engine::Engine::Current().Service<CurrentSoundPlayer>().instance; }
+
 BKMusic& BKMusic::Instance() {
-    BKMusic* current = instance.Get();
+    BKMusic* current = instance().Get();
     if (!current) throw std::logic_error("BKMusic: no sound player in the loaded scenes");
     return *current;
 }
 
 void BKMusic::Awake() {
-    instance = this;
+    engine().Service<CurrentSoundPlayer>().instance = this;
     // Sound is on after every launch, whatever the settings switch stored last time.
     auto& progress = BrawnManager::Instance();
     progress.SoundValue(1.0f);

@@ -13,12 +13,16 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace game {
 
 class BKMusic : public engine::Component {
 public:
-    // The sound player that was created last; empty once it is gone.
-    static inline engine::Ref<BKMusic> instance;
+    // The sound player of the running engine that was created last; empty once it is gone.
+    static engine::Ref<BKMusic>& instance();
 
     engine::Ref<engine::AudioSource> bgmSource;
     std::vector<engine::Ref<engine::AudioSource>> BtnSources;
@@ -57,6 +61,12 @@ public:
 private:
     // A new "SoundTempObj" playing `clip` at the stored sound volume.
     engine::AudioSource* PlayOnTemp(std::shared_ptr<engine::AudioClip> clip);
+};
+
+// Which sound player is the current one; it lives with the engine, so a new engine has none.
+struct CurrentSoundPlayer {
+    explicit CurrentSoundPlayer(engine::Engine&) {}
+    engine::Ref<BKMusic> instance;
 };
 
 }  // namespace game

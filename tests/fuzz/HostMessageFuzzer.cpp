@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name = input.substr(0, cut);
     std::string payload = cut == std::string::npos ? std::string() : input.substr(cut + 1);
 
-    game::ClientIdeMessage::OldorthographicSize = 0;
     engine::Engine engine;
     engine::ScriptedHost host;
     host.Reset();

@@ -25,7 +25,6 @@ protected:
         CreateReceiver();
         Frames(1);
     }
-    void TearDown() override { game::LanguageManager::mLanguage = game::Language::English; }
 
     void AnswerChannel(const std::string& json) { host.Answer("onChannelInfo", "callChannel", json); }
     template <class W>
@@ -101,7 +100,7 @@ TEST_F(WidgetTest, TheInfoStripShowsWhatTheChannelOffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        game::LanguageManager::mLanguage = c.language;
+        game::LanguageManager::mLanguage() = c.language;
         AnswerChannel(c.json);
         auto* strip = engine::Instantiate("UI/Widgets/InfoStrip");
         auto* view = strip->GetComponent<game::AdShowView>();

@@ -23,7 +23,6 @@ protected:
         host.Silent("onChannelInfo");
         before = host.Calls().size();
     }
-    void TearDown() override { game::LanguageManager::mLanguage = game::Language::English; }
 
     // The host calls made since the set-up, as "method(argument)".
     std::vector<std::string> NewCalls() const {
@@ -82,10 +81,10 @@ TEST_F(AdShowTest, AFailedHostCallReachesThePanelThatFiredIt) {
 }
 
 TEST_F(AdShowTest, AlertsAndTextsFollowTheGamesLanguage) {
-    game::LanguageManager::mLanguage = game::Language::Chinese;
+    game::LanguageManager::mLanguage() = game::Language::Chinese;
     EXPECT_EQ(AdShow::AdFanYi("金币不足", "Not enough coins"), "金币不足");
     AdShow::AdAlert("领取成功", "Received");
-    game::LanguageManager::mLanguage = game::Language::English;
+    game::LanguageManager::mLanguage() = game::Language::English;
     EXPECT_EQ(AdShow::AdFanYi("金币不足", "Not enough coins"), "Not enough coins");
     AdShow::AdAlert("领取成功", "Received");
     EXPECT_THAT(NewCalls(), ElementsAre("ADShowAlert(领取成功)", "ADShowAlert(Received)"));

@@ -45,7 +45,7 @@ TEST_F(HostTest, CreationResetsTheChannelButKeepsTheSceneValuesAndSaysReady) {
             "entranceArr": [true, false], "width": 1080, "height": 1920}}]})")};
     auto* receiver = engine::Instantiate(scene)->GetComponent<ClientIdeMessage>();
     ASSERT_NE(receiver, nullptr);
-    EXPECT_EQ(ClientIdeMessage::Instance.Get(), receiver);
+    EXPECT_EQ(ClientIdeMessage::Instance().Get(), receiver);
     EXPECT_TRUE(log.Contains("赋值自身instance"));
     EXPECT_THAT(CalledMethods(), ElementsAre("onReady()"));
     ChannelObj expected;
@@ -65,7 +65,7 @@ TEST_F(HostTest, ASecondReceiverDestroysItselfAndMessagesReachTheFirst) {
     log.Clear();
     auto* second = CreateReceiver("Another");
     EXPECT_TRUE(log.Contains("销毁自身"));
-    EXPECT_EQ(ClientIdeMessage::Instance.Get(), first);
+    EXPECT_EQ(ClientIdeMessage::Instance().Get(), first);
     EXPECT_EQ(host.Calls().size(), 1u) << "only the first says onReady";
     engine::Ref<engine::GameObject> secondObject(second->gameObject());
     Frames(1);
@@ -87,7 +87,28 @@ TEST_F(HostTest, TheReceiverSurvivesSceneLoads) {
     Frames(2);
     EXPECT_FALSE(sceneObject);
     EXPECT_TRUE(ref);
-    EXPECT_EQ(ClientIdeMessage::Instance.Get(), receiver);
+    EXPECT_EQ(ClientIdeMessage::Instance().Get(), receiver);
+}
+
+// The role and the authored camera size belong to one engine: the next run starts without them
+// and its first receiver takes the role, however the last run ended.
+TEST(ReceiverRun, ANewEngineStartsWithNoReceiverAndNoAuthoredCameraSize) {
+    engine::ScriptedHost host;
+    {
+        engine::Engine first;
+        game::UseScriptedHost(first, host);
+        engine::GameObject::Create("ClientIdeMessage")->AddComponent<ClientIdeMessage>();
+        ClientIdeMessage::OldorthographicSize() = 5;
+        ASSERT_TRUE(ClientIdeMessage::Instance());
+    }
+    engine::Engine second;
+    game::UseScriptedHost(second, host);
+    EXPECT_FALSE(ClientIdeMessage::Instance());
+    EXPECT_EQ(ClientIdeMessage::OldorthographicSize(), 0);
+    engine::LogCapture log;
+    auto* receiver = engine::GameObject::Create("ClientIdeMessage")->AddComponent<ClientIdeMessage>();
+    EXPECT_EQ(ClientIdeMessage::Instance().Get(), receiver);
+    EXPECT_FALSE(log.Contains("销毁自身"));
 }
 
 // ---- answers ----------------------------------------------------------------------------------
@@ -363,7 +384,7 @@ protected:
         scaler = MakeCanvas("UI");
         inactiveScaler = MakeCanvas("Hidden");
         inactiveScaler->gameObject()->SetActive(false);
-        ClientIdeMessage::OldorthographicSize = 5;
+        ClientIdeMessage::OldorthographicSize() = 5;
     }
 };
 
@@ -408,7 +429,7 @@ TEST_F(CanvasFittingTest, EachLaterSceneLoadRecordsTheAuthoredSizeAndRefits) {
     engine::DontDestroyOnLoad(scaler->gameObject());
     engine.scenes().LoadScene("Second");
     Frames(1);
-    EXPECT_EQ(ClientIdeMessage::OldorthographicSize, 8);
+    EXPECT_EQ(ClientIdeMessage::OldorthographicSize(), 8);
     EXPECT_EQ(scaler->matchWidthOrHeight, 0);
     EXPECT_FLOAT_EQ(camera.size, 8 * (16.0f / 9.0f) / (1080.0f / 1920.0f));
 

@@ -59,7 +59,7 @@ TEST_F(FDPanelTest, ShowingPausesTheGameAndPresentsOneVariantWithItsTexts) {
     for (unsigned seed = 1; seed <= 60 && (indices.size() < 4 || maxima.size() < 5); ++seed) {
         SCOPED_TRACE(seed);
         const bool chinese = seed % 2 == 0;
-        game::LanguageManager::mLanguage = chinese ? game::Language::Chinese : game::Language::English;
+        game::LanguageManager::mLanguage() = chinese ? game::Language::Chinese : game::Language::English;
         engine.random().Seed(seed);
         FDPanel* panel = Open();
         ASSERT_NE(panel, nullptr);

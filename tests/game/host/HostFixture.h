@@ -19,7 +19,6 @@ protected:
 
     HostTest() {
         game::UseScriptedHost(engine, host);
-        game::ClientIdeMessage::OldorthographicSize = 0;
     }
 
     game::ClientIdeMessage* CreateReceiver(const std::string& name = "ClientIdeMessage") {

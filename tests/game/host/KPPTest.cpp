@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         engine.scenes().RemoveSceneLoaded(listener);
-        game::LanguageManager::mLanguage = game::Language::English;
         fs::remove_all(dir);
     }
     void OpenPrefs() { engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite")); }

@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        LanguageManager::mLanguage = Language::English;
         fs::remove_all(dir);
     }
 
@@ -90,9 +89,9 @@ TEST_F(LanguageTest, EveryChineseSystemLanguageMakesTheGameChinese) {
                    Case{engine::Language::ChineseTraditional, Language::Chinese, "开始"}}) {
         SCOPED_TRACE(engine::LanguageName(c.system));
         Launch(c.system);
-        EXPECT_EQ(LanguageManager::isLoad, false) << "the last run's manager gave up the role";
+        EXPECT_EQ(LanguageManager::isLoad(), false) << "a new run starts with the role free";
         CreateManager();
-        EXPECT_EQ(LanguageManager::mLanguage, c.game);
+        EXPECT_EQ(LanguageManager::mLanguage(), c.game);
         EXPECT_EQ(game::AdShow::AdFanYi("开始", "Start"), c.text);
     }
 }
@@ -143,7 +142,7 @@ TEST_F(LanguageTest, TextElementsSwapPlaceholdersAndBreakLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chinese);
-        LanguageManager::mLanguage = Language::Chinese;
+        LanguageManager::mLanguage() = Language::Chinese;
         LanguageTextComponent* element = CreateText(c.chinese, c.english);
         EXPECT_EQ(Shown(element), c.shownChinese);
         element->ChangLanguage(Language::English);

@@ -1,6 +1,6 @@
 #pragma once
 // The operate events over their real templates: the UI fixture plus a throw-away preference
-// store, silent audio, the sound player and English texts. The game runs at normal speed until a
+// store, silent audio and the sound player; a fresh engine speaks English. The game runs at normal speed until a
 // panel pauses it, so every wait here counts real frames.
 #include <gtest/gtest.h>
 
@@ -30,13 +30,11 @@ protected:
         engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
         engine.Service<engine::AudioService>().UseNull();
         engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
-        game::LanguageManager::mLanguage = game::Language::English;
         Frames(1);
     }
     void TearDown() override {
         // The engine's guard keeps the game going after a failing callback; here that is a fault.
         for (const auto& line : log.Lines()) EXPECT_EQ(line.find("exception in "), std::string::npos) << line;
-        game::LanguageManager::mLanguage = game::Language::English;
         UiTest::TearDown();
         std::filesystem::remove_all(dir);
     }

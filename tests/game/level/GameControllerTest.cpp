@@ -137,10 +137,7 @@ TEST_F(GameControllerTest, TheCountdownTicksOnceASecondOverItsLastTenUntilAResul
 }
 
 TEST_F(GameControllerTest, AChineseDeviceCountsInChinese) {
-    struct ChineseDevice {
-        ChineseDevice() { game::LanguageManager::mLanguage = game::Language::Chinese; }
-        ~ChineseDevice() { game::LanguageManager::mLanguage = game::Language::English; }
-    } chinese;
+    game::LanguageManager::mLanguage() = game::Language::Chinese;
     EnterLevel(7);
     RunSeconds(10.0f);
     EXPECT_EQ(Clock(), "90秒");

@@ -126,7 +126,7 @@ TEST_F(LoadingScenesTest, ALoadingScreenThatGaveUpLeavesThePictureQueueToTheAske
         host.Answer("CustomizeImg", "callImgArr", picture + std::string(kPicturePng));
         RunSeconds(5.0f + 3.2f + 0.1f);
         ASSERT_EQ(loads, (std::vector<std::string>{"LoadHomeScene", "MainScene"}));
-        EXPECT_TRUE(game::ClientIdeMessage::Instance->ActionIMG.empty()) << "the request that gave up is gone";
+        EXPECT_TRUE(game::ClientIdeMessage::Instance()->ActionIMG.empty()) << "the request that gave up is gone";
 
         // The menu's own request is answered with its own picture.
         std::vector<game::Picture> menu;

@@ -67,10 +67,7 @@ protected:
         BrawnManager::Instance().Brawns(0);
         Frames(1);
     }
-    void TearDown() override {
-        game::LanguageManager::mLanguage = game::Language::English;
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
     fs::path dir;
 };
@@ -168,7 +165,7 @@ TEST_P(FreeRewardTest, NoticesFollowTheGamesLanguage) {
     for (Case c : {Case{game::Language::Chinese, twin.failureCn, twin.successCn},
                    Case{game::Language::English, twin.failure, twin.success}}) {
         SCOPED_TRACE(c.success);
-        game::LanguageManager::mLanguage = c.language;
+        game::LanguageManager::mLanguage() = c.language;
         game::BasePanel* panel = Open();
         const size_t from = host.Calls().size();
         host.Answer("TestADShowVideo", "callFail", "skipped");

@@ -359,7 +359,7 @@ TEST_F(MainMenuTest, AMenuHiddenBeforeItsPictureCameTakesItsRequestBack) {
     UIManager::Instance().HidePanel<MainPanel>();
     RunSeconds(0.6f);
     ASSERT_EQ(UIManager::Instance().Find("MainPanel"), nullptr);
-    EXPECT_TRUE(game::ClientIdeMessage::Instance->ActionIMG.empty());
+    EXPECT_TRUE(game::ClientIdeMessage::Instance()->ActionIMG.empty());
 
     // The next asker (a loading screen) gets its own answer.
     host.Answer("CustomizeImg", "callImgArr", std::string("{arg}_QNV_") + kPicturePng);

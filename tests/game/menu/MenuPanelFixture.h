@@ -1,6 +1,6 @@
 #pragma once
 // A menu panel over its real template: the UI fixture plus a throw-away preference store, silent
-// audio, the sound player, English texts and a local clock the test sets.
+// audio, the sound player and a local clock the test sets. A fresh engine speaks English.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,12 +35,10 @@ protected:
         auto* music = sound->AddComponent<engine::AudioSource>();
         sound->AddComponent<game::BKMusic>()->bgmSource = music;
         sound->SetActive(true);
-        game::LanguageManager::mLanguage = game::Language::English;
         SetClock("2026-03-10 10:00:00");
         Frames(1);
     }
     void TearDown() override {
-        game::LanguageManager::mLanguage = game::Language::English;
         UiTest::TearDown();
         std::filesystem::remove_all(dir);
     }

@@ -38,10 +38,7 @@ protected:
         BrawnManager::Instance().Brawns(3);
         Frames(1);
     }
-    void TearDown() override {
-        game::LanguageManager::mLanguage = game::Language::English;
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
     PackPanel* Open() {
         PackPanel* pack = UIManager::Instance().ShowPanel<PackPanel>();
@@ -109,7 +106,7 @@ TEST_F(PackTest, AFailedVideoLeavesThePackUnclaimed) {
                                                             {game::Language::Chinese, "获得礼包奖励失败!"}};
     for (auto [language, notice] : cases) {
         SCOPED_TRACE(notice);
-        game::LanguageManager::mLanguage = language;
+        game::LanguageManager::mLanguage() = language;
         PackPanel* pack = Open();
 
         ASSERT_TRUE(pack->getPackBtn->Press());

@@ -98,7 +98,7 @@ TEST_F(SettingPanelTest, TheChannelChoosesLogoutTheEmailLineAndTheSoundSwitches)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
         host.Answer("onChannelInfo", "callChannel", c.channel);
-        game::LanguageManager::mLanguage = c.language;
+        game::LanguageManager::mLanguage() = c.language;
         auto* panel = Open<SettingPanel>();
 
         EXPECT_EQ(Visible(panel->logoutBtn.Get()), c.logout);

@@ -235,7 +235,7 @@ TEST_F(SignPanelTest, AVideoThatEndsAfterThePanelClosedStillPaysTheDay) {
 }
 
 TEST_F(SignPanelTest, TheNoticesInChinese) {
-    game::LanguageManager::mLanguage = game::Language::Chinese;
+    game::LanguageManager::mLanguage() = game::Language::Chinese;
     host.Answer("TestADShowVideo", "callFail", "skipped");
     auto* panel = Open<SignPanel>();
     panel->Sign(1);

@@ -217,7 +217,7 @@ TEST_F(TurnPanelTest, AFailedVideoSaysSoInTheGamesLanguageAndSpinsNothing) {
     };
     for (auto [language, notice] : notices) {
         SCOPED_TRACE(notice);
-        game::LanguageManager::mLanguage = language;
+        game::LanguageManager::mLanguage() = language;
         Mark();
         panel->AdPlayTurn();
         Frames(1);

@@ -40,7 +40,7 @@ TEST_F(UnlockPanelTest, AWatchedVideoUnlocksTheNextLevelAtOnceInTheOpenLevelSele
     host.Answer("TestADShowVideo", "callMsg", "watched");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
-        game::LanguageManager::mLanguage = c.language;
+        game::LanguageManager::mLanguage() = c.language;
         store().Levels(4);
         LevelPanel* levels = Open<LevelPanel>();
         ASSERT_FALSE(Playable(levels, 5));
@@ -78,7 +78,7 @@ TEST_F(UnlockPanelTest, AFailedVideoUnlocksNothingAndLeavesThePanelOpen) {
     EXPECT_TRUE(Shown<UnlockPanel>());
 
     // The player may try again at once; the notice follows the game's language.
-    game::LanguageManager::mLanguage = game::Language::Chinese;
+    game::LanguageManager::mLanguage() = game::Language::Chinese;
     Mark();
     WatchVideo(panel);
     EXPECT_EQ(NewCalls(), (std::vector<std::string>{"TestADShowVideo(unLock)", "ADShowAlert(解锁关卡失败!)"}));

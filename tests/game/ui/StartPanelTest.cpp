@@ -146,7 +146,7 @@ TEST_F(StartTest, TheStartSceneStartsTheMusicAndTheSplashAtNormalSpeed) {
     EXPECT_EQ(engine.scenes().activeScene().name, "MainScene");
     EXPECT_TRUE(out->Last("Sounds/BGM")->audible());
     EXPECT_EQ(out->PlaysOf("Sounds/BGM").size(), 1u);
-    EXPECT_NE(game::BKMusic::instance.Get(), nullptr);
+    EXPECT_NE(game::BKMusic::instance().Get(), nullptr);
 }
 
 }  // namespace

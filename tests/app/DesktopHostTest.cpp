@@ -236,10 +236,7 @@ protected:
         engine.Service<engine::SystemLanguage>().Set(engine::Language::English);
         engine.scenes().SetBuildList({"PrivacyGate", "MainScene", "KPrivacyPolicy"});
     }
-    void TearDown() override {
-        game::LanguageManager::mLanguage = game::Language::English;
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
 

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <thread>
@@ -216,7 +218,11 @@ TEST_F(HttpFetcherTest, AConnectionThatIsNeverTakenEndsInATimeOut) {
     limits.connectTimeoutMs = 300;
     auto request = Fetch(full.Url(), limits);
     EXPECT_FALSE(request->ok());
-    EXPECT_NE(request->error().find("Timeout"), std::string::npos) << request->error();
+    // curl words it "Timeout was reached" or "Connection timeout after 300 ms", depending on
+    // where in the connect the clock ran out.
+    std::string error = request->error();
+    std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(error.find("timeout"), std::string::npos) << request->error();
     for (int s : queued) close(s);
 }
 

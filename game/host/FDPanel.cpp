@@ -88,9 +88,7 @@ void FDPanel::Init() {
     StartCoroutine(Decay());
     Bind(*closeBtn, [] { UIManager::Instance().HidePanel<FDPanel>(); });
     engine::Ref<FDPanel> self = this;
-    openBtn->onClick.AddListener([self] {
-        if (self) self->onBtn();
-    });
+    Bind(*openBtn, [self] { if (self) self->onBtn(); }, Click::Silent);
 }
 
 void FDPanel::ShowPanel() {

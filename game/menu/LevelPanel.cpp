@@ -39,7 +39,7 @@ void ShowLocked(engine::GameObject* levelButton, bool locked) {
 }  // namespace
 
 void LevelPanel::Init() {
-    CloseBtn->onClick.AddListener([] { UIManager::Instance().HidePanel<LevelPanel>(); });
+    Bind(*CloseBtn, [] { UIManager::Instance().HidePanel<LevelPanel>(); }, Click::Silent);
     LockLevels();
     SetUnLockingStatus();
     pageIndex = 0;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Registry.h"
 #include "game/host/AdShow.h"
-#include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -19,9 +18,7 @@ SIREN_COMPONENT(TipsPanel, BasePanel) {
 
 void TipsPanel::Init() {
     engine::Ref<TipsPanel> self = this;
-    getBtn->onClick.AddListener([self] {
-        if (self) self->OnGet();
-    });
+    Bind(*getBtn, [self] { if (self) self->OnGet(); });
 }
 
 void TipsPanel::ShowPanel() {
@@ -62,7 +59,6 @@ void TipsPanel::OnGet() {
     // Taken out before it runs, so a follow-up that fails cannot pay out again on the next press.
     if (auto action = std::exchange(GetAction, nullptr)) action();
     UIManager::Instance().HidePanel<TipsPanel>();
-    BKMusic::Instance().PlaySound("Sounds/Button");
 }
 
 }  // namespace game

@@ -59,8 +59,9 @@ public:
     // was running.
     bool CancelHide();
     // How every panel button is wired: the action, then the click sound. A button whose action
-    // takes the screen over (a video) plays the click first.
-    enum class Click { After, First };
+    // takes the screen over (a video) plays the click first; one that closes quietly (the level
+    // select) or makes a sound of its own (the lucky bag) plays none.
+    enum class Click { After, First, Silent };
     static void Bind(engine::Button& button, std::function<void()> action, Click click = Click::After);
 
     // The channel answer: insets the form by the configured safe size, at the top in portrait,

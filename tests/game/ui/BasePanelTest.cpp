@@ -5,6 +5,7 @@
 
 #include "engine/canvas/PointerEvents.h"
 #include "game/ui/ButtonAnime.h"
+#include "tests/game/menu/MenuPanelFixture.h"
 #include "tests/game/ui/UiFixture.h"
 
 using uitest::OtherProbePanel;
@@ -227,6 +228,38 @@ TEST_F(BasePanelTest, ButtonAnimeGrowsOverAndWhilePressedOnRealTime) {
         }
         EXPECT_TRUE(turned);
         EXPECT_NEAR(button->transform()->localScale().x, c.scale, 1e-4f);
+    }
+}
+
+// Every panel button goes through Bind; where the click sound falls against the action matters
+// (before a video takes the screen, never on a quiet close).
+class BindTest : public menutest::MenuPanelTest {};
+
+TEST_F(BindTest, TheClickSoundFollowsOrLeadsTheActionOrStaysOff) {
+    using Click = game::BasePanel::Click;
+    struct Case {
+        const char* what;
+        Click click;
+        size_t soundsDuringAction;
+        size_t soundsAfter;
+    };
+    const Case cases[] = {
+        {"after", Click::After, 0, 1},
+        {"first", Click::First, 1, 1},
+        {"silent", Click::Silent, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSeconds(1.5f);  // the last case's click has ended
+        ASSERT_TRUE(Clicks().empty());
+        auto* object = engine::GameObject::Create("Btn");
+        auto* button = object->AddComponent<engine::Button>();
+        size_t during = 99;
+        game::BasePanel::Bind(*button, [&] { during = Clicks().size(); }, c.click);
+        ASSERT_TRUE(button->Press());
+        EXPECT_EQ(during, c.soundsDuringAction);
+        EXPECT_EQ(Clicks().size(), c.soundsAfter);
+        engine::Destroy(object);
     }
 }
 

@@ -331,10 +331,11 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
     float det = a * A + b * B + c * C;
     if (std::fabs(det) < 1e-12f) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
     float k = 1 / det;
-    // (M^-1)^T = cofactor matrix / det; stored column-major.
+    // (M^-1)^T = cofactor matrix / det, where A, B, C are the cofactors of the first row, D, E, F
+    // the second's, G, H, I the third's; stored column-major, so a column holds one of each.
     float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
     float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
-    return {A * k, B * k, C * k, D * k, E * k, F * k, G * k, H * k, I * k};
+    return {A * k, D * k, G * k, B * k, E * k, H * k, C * k, F * k, I * k};
 }
 
 struct UiVertex {
@@ -380,6 +381,41 @@ MeshProgram LinkMeshProgram(MeshVariant v) {
     p.shadowMap = at("uShadowMap"), p.shadowTexel = at("uShadowTexel");
     return p;
 }
+
+// A transform that mirrors (an odd number of negative scales) turns every face's winding round.
+bool Mirrors(const Mat4& m) {
+    float det = m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+                m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+                m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+    return det < 0;
+}
+
+// Faces are wound counter-clockwise about their outward normal in the game's left-handed world,
+// which both the camera's and the sun's projections show clockwise on screen. Only the outward
+// side of a face is drawn: a closed shape's far side is hidden behind its near side anyway, and a
+// software rasteriser spends a good part of a frame setting up and shading it.
+class FaceCulling {
+public:
+    void Begin() {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        mirrored_ = false;
+    }
+    void For(const Mat4& model) {
+        bool mirrored = Mirrors(model);
+        if (mirrored == mirrored_) return;
+        mirrored_ = mirrored;
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+    }
+    static void End() {
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+private:
+    bool mirrored_ = false;
+};
 
 // The six planes of a view-projection's clip volume, pointing inwards (normalised).
 struct ViewPlanes {
@@ -765,14 +801,20 @@ struct GlRenderer::Impl {
         glUniformMatrix4fv(depth.lightViewProjection, 1, GL_FALSE, sunClip.data());
         bool any = false;
         const ViewPlanes sunView(sunClip);
+        // The faces turned to the sun are the nearest it sees: the depths, and so the shadows,
+        // are those of the whole shape.
+        FaceCulling culling;
+        culling.Begin();
         for (const Opaque& o : opaque) {
             if (!o.draw->castsShadow || !sunView.Sees(o.centre, o.radius)) continue;
             const GpuMesh& gpu = Upload(o.draw->mesh);
+            culling.For(o.draw->model);
             glUniformMatrix4fv(depth.model, 1, GL_FALSE, o.draw->model.data());
             glBindVertexArray(gpu.vao);
             glDrawArrays(GL_TRIANGLES, 0, gpu.count);
             any = true;
         }
+        FaceCulling::End();
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, frame.width, frame.height);
@@ -885,8 +927,10 @@ struct GlRenderer::Impl {
             if (textured) glUniform1i(p.texture, 0);
             return p;
         };
+        FaceCulling culling;
         auto draw = [&](const MeshDraw& d, bool shaded) {
             const GpuMesh& gpu = Upload(d.mesh);
+            culling.For(d.model);
             const Material& m = d.material;
             const bool textured = Drawable(m.texture);
             const MeshProgram& p = use(textured, shaded);
@@ -902,8 +946,11 @@ struct GlRenderer::Impl {
         };
 
         glDisable(GL_BLEND);
+        culling.Begin();
         for (const Opaque& o : opaque)
             if (o.seen) draw(*o.draw, shadows);
+        // See-through surfaces show their far side through the near one, as they always have.
+        FaceCulling::End();
         if (fog) DrawSky(c, horizon, zenith);
 
         // Then see-through ones over them, in the order given.

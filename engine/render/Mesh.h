@@ -30,7 +30,9 @@ struct MeshVertex {
 };
 
 struct Mesh {
-    std::vector<MeshVertex> vertices;  // three per triangle
+    // Three per triangle, wound so that Cross(b - a, c - a) points out of the surface: the
+    // renderer draws only the side a face's normal points to (a "plane" is seen from above only).
+    std::vector<MeshVertex> vertices;
     Vec3 boundsMin, boundsMax;  // in the mesh's own space; the renderer culls and orders with them
 };
 

@@ -150,10 +150,12 @@ ModelPart ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
             if (normals.present()) corner[k].normal = Vec3{-normals.At(v, 0), normals.At(v, 1), normals.At(v, 2)}.Normalized();
             if (uvs.present()) corner[k].uv = {uvs.At(v, 0), 1 - uvs.At(v, 1)};
         }
+        // Mirroring into the game's space turns glTF's counter-clockwise faces clockwise: put
+        // them back, so a model's faces wind like the generated shapes' and the renderer can
+        // leave out the faces turned away from it.
+        std::swap(corner[1], corner[2]);
         if (!normals.present()) {
-            // Flat normals on the outside of glTF's counter-clockwise faces, which the mirroring
-            // into the game's space has turned clockwise.
-            Vec3 n = Vec3::Cross(corner[2].position - corner[0].position, corner[1].position - corner[0].position).Normalized();
+            Vec3 n = Vec3::Cross(corner[1].position - corner[0].position, corner[2].position - corner[0].position).Normalized();
             for (auto& c : corner) c.normal = n;
         }
         part.mesh.vertices.insert(part.mesh.vertices.end(), corner, corner + 3);

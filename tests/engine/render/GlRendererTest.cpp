@@ -397,3 +397,38 @@ TEST_F(GlRendererTest, TheSunCastsSoftShadows) {
     image = RenderOneFrame();
     EXPECT_NEAR(brightness({0, 0, -0.2f}), brightness({0, 0, -2.5f}), 12) << "a sun told not to casts none";
 }
+
+// Only the outward side of a face is drawn, also under a mirroring transform: a box flipped on
+// one axis (the same shape, a box being symmetric) looks just like the plain one, and a camera
+// inside a box sees out through its walls.
+TEST_F(GlRendererTest, FacesAreDrawnFromOutsideOnlyWhateverTheTransformsHandedness) {
+    auto* cam = GameObject::Create("Main");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+    camera->fogEnd = 0;
+    GameObject::Create("Sun")->AddComponent<Light>()->transform()->LookAt({0.3f, -1, 0.6f});
+    auto* box = GameObject::Create("Box");
+    box->transform()->SetPosition({0, 0, 4});
+    box->transform()->SetLocalRotation(Quat::Euler({20, 35, 0}));
+    box->AddComponent<MeshRenderer>()->color = {1, 0.2f, 0.1f, 1};
+
+    const Image plain = RenderOneFrame();
+    for (Vec3 mirror : {Vec3{-1, 1, 1}, Vec3{1, 1, -1}, Vec3{-1, -1, -1}}) {
+        box->transform()->SetLocalScale(mirror);
+        const Image mirrored = RenderOneFrame();
+        int differing = 0;
+        for (size_t i = 0; i < plain.rgba.size(); ++i) differing += std::abs(plain.rgba[i] - mirrored.rgba[i]) > 8;
+        EXPECT_EQ(differing, 0) << mirror.x << " " << mirror.y << " " << mirror.z;
+    }
+    EXPECT_EQ(Hue(Pixel(plain, kWidth / 2, kHeight / 2)), 'r');
+
+    auto* room = GameObject::Create("Room");
+    room->transform()->SetLocalScale({20, 20, 20});
+    auto* walls = room->AddComponent<MeshRenderer>();
+    walls->color = {0, 1, 0, 1};
+    walls->castShadows = false;  // the sun still reaches the box
+    const Image inside = RenderOneFrame();
+    EXPECT_EQ(Hue(Pixel(inside, 10, 10)), 'b') << "the walls around the camera face away from it";
+    EXPECT_EQ(Hue(Pixel(inside, kWidth / 2, kHeight / 2)), 'r') << "what stands inside is still drawn";
+}

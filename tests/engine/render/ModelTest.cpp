@@ -103,6 +103,13 @@ TEST_F(ModelTest, EveryShopVehicleHasItsMovingPartsWhereTheGameLooksForThem) {
         for (const ModelNode& node : model->nodes)
             for (const ModelPart& part : node.parts) {
                 for (const MeshVertex& v : part.mesh.vertices) ASSERT_NEAR(v.normal.Length(), 1, 1e-3f);
+                // Wound like the generated shapes, about the outward normal: the renderer draws
+                // a face from that side only.
+                for (size_t i = 0; i + 2 < part.mesh.vertices.size(); i += 3) {
+                    const MeshVertex* t = &part.mesh.vertices[i];
+                    Vec3 geometric = Vec3::Cross(t[1].position - t[0].position, t[2].position - t[0].position);
+                    if (geometric.Length() > 1e-8f) ASSERT_GT(Vec3::Dot(geometric, t[0].normal), 0) << node.name;
+                }
                 back = std::min(back, part.mesh.boundsMin.z + node.position.z);
                 front = std::max(front, part.mesh.boundsMax.z + node.position.z);
             }

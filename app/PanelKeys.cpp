@@ -13,6 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "game/host/KPP.h"
+#include "game/menu/LevelPanel.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIManager.h"
 
@@ -63,22 +65,53 @@ engine::GameObject* ButtonField(game::BasePanel* panel, const char* field) {
     return nullptr;
 }
 
+bool Pressable(engine::GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return false;
+    auto* button = object->GetComponent<engine::Button>();
+    return !button || button->interactable;
+}
+
+// The newest level the player may start on the page shown: locked levels cannot be pressed.
+engine::GameObject* NewestOpenLevel(const game::LevelPanel& levels) {
+    for (auto it = levels.levelButtons.rbegin(); it != levels.levelButtons.rend(); ++it) {
+        engine::GameObject* button = it->Get();
+        if (button && button->GetComponent<engine::Button>() && Pressable(button)) return button;
+    }
+    return nullptr;
+}
+
+// The first-run consent dialog sits in the gate scene, not among the panels; its default is the
+// button the gate scene wires to agreeing.
+engine::GameObject* ConsentAgreeButton() {
+    auto* gate = engine::FindObjectOfType<game::KPP>();
+    if (!gate || !gate->ppView || !gate->ppView->activeInHierarchy()) return nullptr;
+    for (auto* button : gate->ppView->GetComponentsInChildren<engine::Button>()) {
+        for (const auto& call : button->onClick.persistentCalls)
+            if (call.component == "KPP" && call.operation == "onEnter" && Pressable(button->gameObject()))
+                return button->gameObject();
+    }
+    return nullptr;
+}
+
+engine::GameObject* PanelButton(game::BasePanel* panel, Role role) {
+    for (const char* field : role == Role::Default ? std::vector<const char*>(kDefaults.begin(), kDefaults.end())
+                                                   : std::vector<const char*>(kBacks.begin(), kBacks.end())) {
+        engine::GameObject* object = ButtonField(panel, field);
+        if (Pressable(object)) return object;
+    }
+    if (auto* levels = dynamic_cast<game::LevelPanel*>(panel); levels && role == Role::Default)
+        return NewestOpenLevel(*levels);
+    return nullptr;
+}
+
 }  // namespace
 
 engine::GameObject* PanelKeys::Target(std::string_view key) const {
     auto role = RoleOf(key);
     if (!role) return nullptr;
-    game::BasePanel* panel = TopmostPanel(engine_);
-    if (!panel || panel->TypeName() == "GamePanel") return nullptr;
-    for (const char* field : *role == Role::Default ? std::vector<const char*>(kDefaults.begin(), kDefaults.end())
-                                                    : std::vector<const char*>(kBacks.begin(), kBacks.end())) {
-        engine::GameObject* object = ButtonField(panel, field);
-        if (!object || !object->activeInHierarchy()) continue;
-        auto* button = object->GetComponent<engine::Button>();
-        if (button && !button->interactable) continue;
-        return object;
-    }
-    return nullptr;
+    if (game::BasePanel* panel = TopmostPanel(engine_))
+        return panel->TypeName() == "GamePanel" ? nullptr : PanelButton(panel, *role);
+    return *role == Role::Default ? ConsentAgreeButton() : nullptr;
 }
 
 bool PanelKeys::OnKey(std::string_view key, bool down) {

@@ -1,7 +1,9 @@
 #pragma once
 // Keys for the panels, as a finger would tap them: Enter or Space presses the topmost panel's
-// default button (Go, OK, Resume, Next), Escape its close or back button where it has one. With
-// only the HUD up in a level nothing here acts: Escape is the HUD's pause (KeyboardDriving).
+// default button (Go, OK, Resume, Next; on the level select the newest level open on its page;
+// before any panel, the first-run consent's Agree), Escape its close or back button where it has
+// one. With only the HUD up in a level nothing here acts: Escape is the HUD's pause
+// (KeyboardDriving).
 #include <string_view>
 
 namespace engine {

@@ -250,4 +250,25 @@ TEST_F(KeyboardDrivingTest, EnterAndSpacePressTheTopPanelsDefaultButtonEscapeIts
     Play("until panel PausePanel absent within 2\nexpect timescale 1\n");
 }
 
+// Enter goes from a fresh install into a level without the mouse: it agrees to the consent
+// dialog, opens the level select from the menu and starts the newest level open on its page.
+TEST_F(KeyboardDrivingTest, EnterAgreesToTheConsentAndStartsTheNewestOpenLevel) {
+    Play("pref FirstTestValue int 1\npref TestLevels int 3\npref TestBrawns int 5\n"
+         "start\nframes 1\nexpect active KPP.ppView true\n");
+    Tap(SDLK_ESCAPE);  // quitting stays a deliberate click
+    Play("run 0.5\nexpect active KPP.ppView true\nexpect no-call ADShowQuit\n");
+    Tap(SDLK_RETURN);
+    Play("expect pref \"Agree to the privacy policy\" Agreed\n"
+         "until panel MainPanel shown within 15\nrun 1\n");
+
+    Tap(SDLK_RETURN);  // the menu's Play
+    Play("until panel LevelPanel shown within 3\nrun 1\n");
+    Play("call LevelPanel.PageNext\nrun 0.5\n");
+    Tap(SDLK_RETURN);  // every level on the second page is locked: nothing to start
+    Play("run 0.5\nexpect panel LevelPanel shown\nexpect scene MainScene\n");
+    Play("call LevelPanel.PagePrev\nrun 0.5\n");
+    Tap(SDLK_RETURN);
+    Play("expect level 3\nuntil scene GameScene within 20\n");
+}
+
 }  // namespace

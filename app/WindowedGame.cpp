@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/RunLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/SystemLanguage.h"
@@ -27,6 +28,10 @@ namespace {
 // The first frames go out unpaced: they bring up the first screen (the consent dialog on a fresh
 // install), and waiting between them only delays the player's first sight of the game.
 constexpr int kUnpacedFirstFrames = 3;
+
+// The audio device opens once the first screen is on the window: opening it takes about as long
+// as drawing that screen, and whatever the game starts playing before then carries over to it.
+constexpr int kFramesBeforeAudio = 2;
 
 // Developer mode says when the consent dialog first reaches the screen: the cold-start figure of
 // scripts/bench is taken from that line.
@@ -62,10 +67,14 @@ private:
     int frames_ = 0;
 };
 
-// The shot is taken instead of the swap of the frame that reaches its time.
+// The shot is taken instead of the swap of the frame that reaches its time. The frames before the
+// first scene has loaded draw nothing of the game and are not put on the window: a swap costs
+// about as much as a frame of the first screen.
 class WindowOutput : public engine::FrameOutput {
 public:
-    WindowOutput(engine::Window& window, const Options& options) : window_(window), options_(options) {}
+    WindowOutput(engine::Engine& engine, engine::Window& window, const Options& options)
+        : engine_(engine), window_(window), options_(options) {}
+    void BeforeFrame() override { blank_ = engine_.scenes().activeScene().handle == 0; }
     void Show() override {
         if (options_.screenshot && played >= options_.screenshotAfter) {
             bool written = window_.Screenshot(*options_.screenshot);
@@ -74,15 +83,17 @@ public:
             done = true;
             return;
         }
-        window_.SwapBuffers();
+        if (!blank_) window_.SwapBuffers();
     }
     double played = 0;
     int status = 0;
     bool done = false;
 
 private:
+    engine::Engine& engine_;
     engine::Window& window_;
     const Options& options_;
+    bool blank_ = false;
 };
 
 }  // namespace
@@ -96,7 +107,6 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
 
     auto& render = engine.Service<engine::RenderService>();
     render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
-    engine.Service<engine::AudioService>().UseDevice();
 
     engine::SdlPlatform platform(engine, window);
     KeyboardDriving keyboard(engine);
@@ -118,7 +128,7 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
         status = 1;
     }
 
-    WindowOutput output(window, options);
+    WindowOutput output(engine, window, options);
 
     FpsTitle title;
     FirstConsentFrame consent;
@@ -133,12 +143,14 @@ int RunWindowedGame(const Options& options, engine::Window& window) {
         output.played += seconds;
         if (options.dev) consent.BeforeFrame();
     };
+    int frames = 0;
     while (status == 0 && loop.Frame()) {
         if (output.done) break;
         if (options.dev) {
             title.Frame(loop.lastFrameSeconds(), window);
             consent.AfterFrame();
         }
+        if (++frames == kFramesBeforeAudio) engine.Service<engine::AudioService>().UseDevice();
     }
     if (status == 0) status = output.status;
     // The GL objects go while their context is still there.

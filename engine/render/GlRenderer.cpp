@@ -627,10 +627,34 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, whiteTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         SetSampling(false);
-        // The programs every screen uses, so a bad driver fails here rather than mid-game.
-        MeshProgramFor({});
+        // The program every screen uses, so a bad driver fails here rather than mid-game.
         UiProgramFor(UiKey(UiMode::Flat, -1));
+    }
 
+    ~Impl() {
+        for (auto& [mesh, gpu] : meshes) DeleteMesh(gpu);
+        for (auto& [image, texture] : textures) glDeleteTextures(1, &texture.id);
+        glDeleteTextures(1, &atlasTexture);
+        glDeleteTextures(1, &whiteTexture);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiVbo);
+        for (auto& [key, program] : meshPrograms) glDeleteProgram(program.id);
+        for (auto& [key, program] : uiPrograms) glDeleteProgram(program.id);
+        glDeleteProgram(sky.id);
+        glDeleteProgram(depth.id);
+        glDeleteVertexArrays(1, &skyVao);
+        glDeleteBuffers(1, &skyVbo);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        glDeleteTextures(1, &shadowMap);
+    }
+
+    // The sky, the shadow map and their programs wait for the first frame with a camera: the
+    // screens before it (the consent dialog first of all) are only UI, and on a software
+    // rasteriser every program is a compile the player would wait for.
+    bool scenePrepared = false;
+    void PrepareScene() {
+        if (scenePrepared) return;
+        scenePrepared = true;
         static const std::string skyFragment = WithSky(kSkyFragment);
         sky.id = Link("", kSkyVertex, skyFragment.c_str(), {"aPosition"});
         sky.right = glGetUniformLocation(sky.id, "uRight"), sky.up = glGetUniformLocation(sky.id, "uUp");
@@ -672,23 +696,6 @@ struct GlRenderer::Impl {
             glDeleteFramebuffers(1, &shadowFramebuffer);
             shadowFramebuffer = 0;
         }
-    }
-
-    ~Impl() {
-        for (auto& [mesh, gpu] : meshes) DeleteMesh(gpu);
-        for (auto& [image, texture] : textures) glDeleteTextures(1, &texture.id);
-        glDeleteTextures(1, &atlasTexture);
-        glDeleteTextures(1, &whiteTexture);
-        glDeleteVertexArrays(1, &uiVao);
-        glDeleteBuffers(1, &uiVbo);
-        for (auto& [key, program] : meshPrograms) glDeleteProgram(program.id);
-        for (auto& [key, program] : uiPrograms) glDeleteProgram(program.id);
-        glDeleteProgram(sky.id);
-        glDeleteProgram(depth.id);
-        glDeleteVertexArrays(1, &skyVao);
-        glDeleteBuffers(1, &skyVbo);
-        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
-        glDeleteTextures(1, &shadowMap);
     }
 
     static void SetSampling(bool smooth) {
@@ -1148,7 +1155,10 @@ struct GlRenderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
         if (desktop) glEnable(GL_MULTISAMPLE);
-        if (frame.hasCamera) DrawMeshes(frame);
+        if (frame.hasCamera) {
+            PrepareScene();
+            DrawMeshes(frame);
+        }
         DrawUi(frame);
         if (frames % 300 == 0) DropUnused();
     }

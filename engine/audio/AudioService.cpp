@@ -10,7 +10,7 @@
 
 namespace engine {
 
-AudioService::AudioService(Engine& engine) : engine_(engine), backend_(std::make_unique<NullAudioBackend>()) {
+AudioService::AudioService(Engine& engine) : engine_(engine), backend_(std::make_unique<NullAudioBackend>(engine.time())) {
     RegisterClipLoader(engine_.resources());
     // Before any game logic of the frame, so a sound started during a frame first moves on in
     // the next one, by the time that actually passed.
@@ -20,7 +20,7 @@ AudioService::AudioService(Engine& engine) : engine_(engine), backend_(std::make
 AudioService::~AudioService() { engine_.RemoveSystem(system_); }
 
 NullAudioBackend& AudioService::UseNull() {
-    auto silent = std::make_unique<NullAudioBackend>();
+    auto silent = std::make_unique<NullAudioBackend>(engine_.time());
     auto& ref = *silent;
     Replace(std::move(silent));
     return ref;

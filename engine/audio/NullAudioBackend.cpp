@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ VoiceId NullAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, fl
     record.pitch = pitch;
     record.offset = offsetSeconds;
     record.startTime = now_;
-    record.startFrame = Engine::HasCurrent() ? Engine::Current().time().frameCount : 0;
+    record.startFrame = clock_.frameCount;
     plays_.push_back(std::move(record));
     return plays_.back().voice;
 }

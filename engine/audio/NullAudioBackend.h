@@ -29,8 +29,12 @@ struct PlayRecord {
     bool audible() const { return playing() && !paused && volume > 0; }
 };
 
+struct Time;
+
 class NullAudioBackend final : public AudioBackend {
 public:
+    // `clock` is the engine's time, for the frame a voice starts in.
+    explicit NullAudioBackend(const Time& clock) : clock_(clock) {}
     const char* Name() const override { return "null"; }
     VoiceId Start(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, float pitch,
                   float offsetSeconds) override;
@@ -54,6 +58,7 @@ public:
 
 private:
     PlayRecord* Mutable(VoiceId voice);
+    const Time& clock_;
     std::vector<PlayRecord> plays_;
     VoiceId nextVoice_ = 1;
     double now_ = 0;

@@ -294,6 +294,7 @@ void Engine::RunDelayedCalls() {
 GameObject* Engine::NewObject(std::string name, Transform* parent, bool rect) {
     auto owned = std::unique_ptr<GameObject>(new GameObject());
     GameObject* object = owned.get();
+    object->engine_ = this;
     object->name_ = std::move(name);
     object->sceneHandle_ = currentSceneHandle;
     std::unique_ptr<Transform> transform;

@@ -27,7 +27,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy();
     activeSelf_ = value;
-    Engine::Current().OnActiveChanged(this, was);
+    engine_->OnActiveChanged(this, was);
 }
 
 RectTransform* GameObject::rectTransform() const { return transform_->IsRect() ? static_cast<RectTransform*>(transform_) : nullptr; }
@@ -38,9 +38,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
-    auto& engine = Engine::Current();
-    engine.RegisterComponent(raw);
-    if (activeInHierarchy()) engine.OnEnabledChanged(raw);
+    engine_->RegisterComponent(raw);
+    if (activeInHierarchy()) engine_->OnEnabledChanged(raw);
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {
@@ -150,12 +149,12 @@ void DontDestroyOnLoad(GameObject* object) {
 
 Transform* Component::transform() const { return gameObject_->transform(); }
 
-Engine& Component::engine() const { return Engine::Current(); }
+Engine& Component::engine() const { return gameObject_->engine(); }
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    Engine::Current().OnEnabledChanged(this);
+    engine().OnEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
@@ -170,36 +169,36 @@ std::string Component::TypeName() const {
     return name;
 }
 
-CoroutineId Component::StartCoroutine(Coroutine coroutine) { return Engine::Current().StartCoroutine(this, std::move(coroutine)); }
+CoroutineId Component::StartCoroutine(Coroutine coroutine) { return engine().StartCoroutine(this, std::move(coroutine)); }
 
-void Component::StopCoroutine(CoroutineId id) { Engine::Current().StopCoroutine(id); }
+void Component::StopCoroutine(CoroutineId id) { engine().StopCoroutine(id); }
 
-void Component::StopAllCoroutines() { Engine::Current().StopCoroutines(this); }
+void Component::StopAllCoroutines() { engine().StopCoroutines(this); }
 
 void Component::Invoke(std::string_view operation, float delay) {
     std::string op(operation);
-    Engine::Current().Invoke(
+    engine().Invoke(
         this, [this, op] { if (!InvokeOperation(this, op, {})) throw std::runtime_error("no operation " + op); }, delay, 0, op,
         false);
 }
 
 void Component::InvokeRepeating(std::string_view operation, float delay, float repeatRate) {
     std::string op(operation);
-    Engine::Current().Invoke(
+    engine().Invoke(
         this, [this, op] { if (!InvokeOperation(this, op, {})) throw std::runtime_error("no operation " + op); }, delay,
         repeatRate, op, false);
 }
 
 void Component::Invoke(std::function<void()> action, float delay, std::string_view name, bool realtime) {
-    Engine::Current().Invoke(this, std::move(action), delay, 0, std::string(name), realtime);
+    engine().Invoke(this, std::move(action), delay, 0, std::string(name), realtime);
 }
 
-void Component::CancelInvoke() { Engine::Current().CancelInvoke(this, {}); }
+void Component::CancelInvoke() { engine().CancelInvoke(this, {}); }
 
 void Component::CancelInvoke(std::string_view name) {
-    if (!name.empty()) Engine::Current().CancelInvoke(this, name);
+    if (!name.empty()) engine().CancelInvoke(this, name);
 }
 
-bool Component::IsInvoking(std::string_view name) const { return Engine::Current().IsInvoking(this, name); }
+bool Component::IsInvoking(std::string_view name) const { return engine().IsInvoking(this, name); }
 
 }  // namespace engine

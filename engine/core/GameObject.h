@@ -33,6 +33,8 @@ public:
 
     Transform* transform() const { return transform_; }
     RectTransform* rectTransform() const;
+    // The engine that made the object and owns it.
+    Engine& engine() const { return *engine_; }
     bool persistent() const;
 
     template <class T>
@@ -115,6 +117,7 @@ private:
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
 
+    Engine* engine_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;

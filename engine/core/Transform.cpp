@@ -23,7 +23,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 worldScale = lossyScale();
     bool wasActive = gameObject()->activeInHierarchy();
 
-    auto& engine = Engine::Current();
+    auto& engine = gameObject()->engine();
     auto& roots = const_cast<std::vector<GameObject*>&>(engine.roots());
     if (parent_)
         std::erase(parent_->children_, this);
@@ -47,7 +47,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 int Transform::GetSiblingIndex() const {
     if (!parent_) {
-        auto& roots = Engine::Current().roots();
+        auto& roots = gameObject()->engine().roots();
         return static_cast<int>(std::find(roots.begin(), roots.end(), gameObject()) - roots.begin());
     }
     auto& siblings = parent_->children_;

@@ -11,10 +11,10 @@
 
 namespace game {
 
-engine::Coroutine DonwoladPic(std::string path, engine::Ref<engine::ui::Image> image, DownloadLog log) {
+engine::Coroutine DonwoladPic(engine::Engine& engine, std::string path, engine::Ref<engine::ui::Image> image, DownloadLog log) {
     const bool progress = log == DownloadLog::Progress;
     if (progress) engine::Log::Info("开始加载图片" + path);
-    std::shared_ptr<const engine::HttpRequest> request = engine::Engine::Current().Service<engine::HttpFetcher>().Get(path);
+    std::shared_ptr<const engine::HttpRequest> request = engine.Service<engine::HttpFetcher>().Get(path);
     if (progress) engine::Log::Info("请求中");
     // Named, and holding only a plain pointer: a temporary with a destructor inside a co_await
     // is destroyed twice by this compiler, which would drop the request early.

@@ -8,11 +8,15 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace game {
 
 // The large view tells how the download goes; the icon view only reports failures, as errors.
 enum class DownloadLog { Progress, FailuresOnly };
 
-engine::Coroutine DonwoladPic(std::string path, engine::Ref<engine::ui::Image> image, DownloadLog log);
+engine::Coroutine DonwoladPic(engine::Engine& engine, std::string path, engine::Ref<engine::ui::Image> image, DownloadLog log);
 
 }  // namespace game

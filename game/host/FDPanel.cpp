@@ -121,19 +121,20 @@ void FDPanel::onBtn() {
     // the bar again and ask the host for a second video.
     openBtn->interactable = false;
     engine::Log::Info("请求视频，需要制定类型 KOperate.LBR或KOperate.RP");
-    ClientIdeSystem::Control("ADShowVideo", "Random props", false, VideoCallback([](bool watched) {
+    engine::Engine* owner = &engine();
+    ClientIdeSystem::Control("ADShowVideo", "Random props", false, VideoCallback([owner](bool watched) {
                                  if (!watched) return;
                                  engine::Log::Info("获得道具");
-                                 GetReward();
+                                 GetReward(*owner);
                              }));
     onDele();
 }
 
 void FDPanel::onDele() { UIManager::Instance().HidePanel<FDPanel>(); }
 
-void FDPanel::GetReward() {
-    OperatePrize prize = GrantOperatePrize();
-    engine::Engine::Current().time().timeScale = 1;
+void FDPanel::GetReward(engine::Engine& engine) {
+    OperatePrize prize = GrantOperatePrize(engine);
+    engine.time().timeScale = 1;
     UIManager::Instance().HidePanel<FDPanel>();
     ShowOperatePrize(prize);
 }

@@ -41,7 +41,7 @@ public:
     void onDele();
     // Pays from the prize table and shows the notice. Static: the video answer usually comes
     // after the panel is gone.
-    static void GetReward();
+    static void GetReward(engine::Engine& engine);
 
 private:
     engine::Coroutine Decay();

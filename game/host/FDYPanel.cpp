@@ -63,10 +63,11 @@ void FDYPanel::OnBtnClick() {
     if (btnNum < btnMax) return;
     btnNum = 0;
     engine::Log::Info("请求视频，需要制定类型 KOperate.LBR或KOperate.RP");
-    ClientIdeSystem::Control("ADShowVideo", "Lucky bag rain", false, VideoCallback([](bool watched) {
+    engine::Engine* owner = &engine();
+    ClientIdeSystem::Control("ADShowVideo", "Lucky bag rain", false, VideoCallback([owner](bool watched) {
                                  if (!watched) return;
                                  engine::Log::Info("获得道具");
-                                 GetReward();
+                                 GetReward(*owner);
                              }));
     onDele();
 }
@@ -76,9 +77,9 @@ void FDYPanel::onDele() {
     UIManager::Instance().HidePanel<FDYPanel>();
 }
 
-void FDYPanel::GetReward() {
-    OperatePrize prize = GrantOperatePrize();
-    engine::Engine::Current().time().timeScale = 1;
+void FDYPanel::GetReward(engine::Engine& engine) {
+    OperatePrize prize = GrantOperatePrize(engine);
+    engine.time().timeScale = 1;
     ShowOperatePrize(prize);
 }
 

@@ -38,7 +38,7 @@ public:
     void onDele();
     // Pays from the prize table and shows the notice. Static: the panel was hidden when the
     // video was requested.
-    static void GetReward();
+    static void GetReward(engine::Engine& engine);
 
 private:
     void OpenRain();

@@ -69,8 +69,8 @@ constexpr std::array<PrizeRow, 6> kPrizeTable{{
 
 }  // namespace
 
-OperatePrize GrantOperatePrize() {
-    const int r = engine::Engine::Current().random().RangeInclusive(0, static_cast<int>(kPrizeTable.size()) - 1);
+OperatePrize GrantOperatePrize(engine::Engine& engine) {
+    const int r = engine.random().RangeInclusive(0, static_cast<int>(kPrizeTable.size()) - 1);
     const PrizeRow& row = kPrizeTable[static_cast<std::size_t>(r)];
     auto& progress = BrawnManager::Instance();
     if (row.prize.kind == 1)

@@ -35,7 +35,7 @@ struct OperatePrize {
 };
 
 // Rolls the prize table, pays the prize into the progress store and logs it.
-OperatePrize GrantOperatePrize();
+OperatePrize GrantOperatePrize(engine::Engine& engine);
 // The reward notice for a prize; confirming it refreshes the main menu's stamina and coins.
 void ShowOperatePrize(const OperatePrize& prize);
 

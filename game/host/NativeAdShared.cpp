@@ -6,7 +6,7 @@ namespace game {
 
 void NativeAdDownloads::Start(engine::Component& owner, const std::string& path, engine::ui::Image* image) {
     if (!image) return;
-    if (auto id = owner.StartCoroutine(DonwoladPic(path, image, log_))) ids_.push_back(id);
+    if (auto id = owner.StartCoroutine(DonwoladPic(owner.engine(), path, image, log_))) ids_.push_back(id);
 }
 
 void NativeAdDownloads::StopAll(engine::Component& owner) {

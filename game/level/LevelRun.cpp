@@ -10,13 +10,12 @@ namespace game::LevelRun {
 
 int LevelAfter(int won) { return won >= kLevelCount ? 1 : won + 1; }
 
-void Start(int level) {
+void Start(engine::Engine& engine, int level) {
     auto& progress = BrawnManager::Instance();
     if (progress.Brawns() <= 0) {
         UIManager::Instance().ShowPanel("BrawnPanel");
         return;
     }
-    auto& engine = engine::Engine::Current();
     engine.time().timeScale = 1;
     progress.Brawns(progress.Brawns() - 1);
     progress.tempLevelId = level;
@@ -24,8 +23,7 @@ void Start(int level) {
     AdShow::AdInGame();
 }
 
-void GoHome() {
-    auto& engine = engine::Engine::Current();
+void GoHome(engine::Engine& engine) {
     engine.time().timeScale = 1;
     engine.scenes().LoadScene("LoadHomeScene");
     AdShow::AdHome();

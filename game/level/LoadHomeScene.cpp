@@ -11,7 +11,8 @@ namespace game {
 SIREN_COMPONENT(LoadHomeScene, engine::NoBase) {}
 
 void LoadHomeScene::Start() {
-    PlayLoadingScreen([] { engine::Engine::Current().scenes().LoadScene("MainScene"); });
+    engine::Engine* owner = &engine();
+    PlayLoadingScreen(*owner, [owner] { owner->scenes().LoadScene("MainScene"); });
 }
 
 }  // namespace game

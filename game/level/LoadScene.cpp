@@ -15,8 +15,8 @@ namespace game {
 
 SIREN_COMPONENT(LoadScene, engine::NoBase) {}
 
-void PlayLoadingScreen(std::function<void()> then) {
-    engine::Engine::Current().time().timeScale = 1;
+void PlayLoadingScreen(engine::Engine& engine, std::function<void()> then) {
+    engine.time().timeScale = 1;
     auto& ui = UIManager::Instance();
     // By name: a panel type that was never shown is simply skipped. The mission message goes
     // too, or one left unconfirmed would wait over the menu and the next level's intro.
@@ -28,9 +28,10 @@ void PlayLoadingScreen(std::function<void()> then) {
 }
 
 void LoadScene::Start() {
-    PlayLoadingScreen([] {
+    engine::Engine* owner = &engine();
+    PlayLoadingScreen(*owner, [owner] {
         engine::Log::Info("关卡:" + std::to_string(BrawnManager::Instance().tempLevelId));
-        engine::Engine::Current().scenes().LoadScene("GameScene");
+        owner->scenes().LoadScene("GameScene");
     });
 }
 

@@ -14,6 +14,6 @@ public:
 
 // What both loading scenes do first: normal speed, the panels of the menu and of a level run
 // hidden (panels outlive scenes), then the loading panel, which calls `then` at its end.
-void PlayLoadingScreen(std::function<void()> then);
+void PlayLoadingScreen(engine::Engine& engine, std::function<void()> then);
 
 }  // namespace game

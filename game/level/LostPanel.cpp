@@ -37,8 +37,8 @@ void LostPanel::HidePanel(std::function<void()> cellBack) {
     AdShow::AdInGame();
 }
 
-void LostPanel::Restart() { LevelRun::Start(BrawnManager::Instance().tempLevelId); }
+void LostPanel::Restart() { LevelRun::Start(engine(), BrawnManager::Instance().tempLevelId); }
 
-void LostPanel::GoHome() { LevelRun::GoHome(); }
+void LostPanel::GoHome() { LevelRun::GoHome(engine()); }
 
 }  // namespace game

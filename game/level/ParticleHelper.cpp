@@ -7,47 +7,46 @@
 namespace game {
 namespace {
 
-float FrameTime() { return engine::Engine::Current().time().deltaTime; }
-float Extra(float variation) { return engine::Engine::Current().random().Range(0.0f, variation); }
-
-// The two step rules every quantity follows.
-float Grown(float value, float max, float rate, float variation) {
-    return value < max ? value + rate * FrameTime() + Extra(variation) : value;
+// The two step rules every quantity follows, over the frame that just ran.
+float Grown(engine::Engine& engine, float value, float max, float rate, float variation) {
+    return value < max ? value + rate * engine.time().deltaTime + engine.random().Range(0.0f, variation) : value;
 }
-float Weakened(float value, float min, float rate) { return value > min ? value - rate * FrameTime() : value; }
+float Weakened(engine::Engine& engine, float value, float min, float rate) {
+    return value > min ? value - rate * engine.time().deltaTime : value;
+}
 
 }  // namespace
 
 void ParticleHelper::IncreaseAlpha() {
-    if (part) part->startColor.a = Grown(part->startColor.a, maxAlpha, alphaIncreaseRate, alphaVariation);
+    if (part) part->startColor.a = Grown(part->engine(), part->startColor.a, maxAlpha, alphaIncreaseRate, alphaVariation);
 }
 
 void ParticleHelper::DecreaseAlpha() {
-    if (part) part->startColor.a = Weakened(part->startColor.a, minAlpha, alphaDecreaseRate);
+    if (part) part->startColor.a = Weakened(part->engine(), part->startColor.a, minAlpha, alphaDecreaseRate);
 }
 
 void ParticleHelper::IncreaseEmission() {
-    if (part) part->emissionRate = Grown(part->emissionRate, maxEmission, emissionIncreaseRate, emissionVariation);
+    if (part) part->emissionRate = Grown(part->engine(), part->emissionRate, maxEmission, emissionIncreaseRate, emissionVariation);
 }
 
 void ParticleHelper::DecreaseEmission() {
-    if (part) part->emissionRate = Weakened(part->emissionRate, minEmission, emissionDecreaseRate);
+    if (part) part->emissionRate = Weakened(part->engine(), part->emissionRate, minEmission, emissionDecreaseRate);
 }
 
 void ParticleHelper::IncreaseIntensity() {
-    if (light) light->intensity = Grown(light->intensity, maxIntensity, intensityIncreaseRate, intensityVariation);
+    if (light) light->intensity = Grown(light->engine(), light->intensity, maxIntensity, intensityIncreaseRate, intensityVariation);
 }
 
 void ParticleHelper::DecreaseIntensity() {
-    if (light) light->intensity = Weakened(light->intensity, minIntensity, intensityDecreaseRate);
+    if (light) light->intensity = Weakened(light->engine(), light->intensity, minIntensity, intensityDecreaseRate);
 }
 
 void ParticleHelper::IncreaseRange() {
-    if (light) light->range = Grown(light->range, maxRange, rangeIncreaseRate, rangeVariation);
+    if (light) light->range = Grown(light->engine(), light->range, maxRange, rangeIncreaseRate, rangeVariation);
 }
 
 void ParticleHelper::DecreaseRange() {
-    if (light) light->range = Weakened(light->range, minRange, rangeDecreaseRate);
+    if (light) light->range = Weakened(light->engine(), light->range, minRange, rangeDecreaseRate);
 }
 
 }  // namespace game

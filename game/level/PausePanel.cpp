@@ -37,9 +37,9 @@ void PausePanel::HidePanel(std::function<void()> cellBack) {
     AdShow::AdInGame();
 }
 
-void PausePanel::Restart() { LevelRun::Start(BrawnManager::Instance().tempLevelId); }
+void PausePanel::Restart() { LevelRun::Start(engine(), BrawnManager::Instance().tempLevelId); }
 
-void PausePanel::GoHome() { LevelRun::GoHome(); }
+void PausePanel::GoHome() { LevelRun::GoHome(engine()); }
 
 void PausePanel::Resume() { UIManager::Instance().HidePanel<PausePanel>(); }
 

@@ -42,10 +42,10 @@ void WinPanel::HidePanel(std::function<void()> cellBack) {
     AdShow::AdInGame();
 }
 
-void WinPanel::Next() { LevelRun::Start(LevelRun::LevelAfter(BrawnManager::Instance().tempLevelId)); }
+void WinPanel::Next() { LevelRun::Start(engine(), LevelRun::LevelAfter(BrawnManager::Instance().tempLevelId)); }
 
-void WinPanel::Restart() { LevelRun::Start(BrawnManager::Instance().tempLevelId); }
+void WinPanel::Restart() { LevelRun::Start(engine(), BrawnManager::Instance().tempLevelId); }
 
-void WinPanel::GoHome() { LevelRun::GoHome(); }
+void WinPanel::GoHome() { LevelRun::GoHome(engine()); }
 
 }  // namespace game

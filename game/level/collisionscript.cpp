@@ -73,7 +73,7 @@ void collisionscript::end() {
     ResultPanels::ShowWinIfNoneUp();
 }
 
-engine::GameObject* collisionscript::ActiveLevelDestination() {
+engine::GameObject* collisionscript::ActiveLevelDestination() const {
     // All levels sit in the scene and only the one being played is active, so the destination
     // to take is the one whose parent is active.
     engine::GameObject* found = nullptr;
@@ -87,7 +87,7 @@ engine::GameObject* collisionscript::ActiveLevelDestination() {
             self(self, child);
         }
     };
-    for (auto* root : engine::Engine::Current().roots()) {
+    for (auto* root : engine().roots()) {
         if (found) break;
         if (root->activeSelf()) visit(visit, root->transform());
     }

@@ -36,7 +36,7 @@ public:
     void end();
 
 private:
-    static engine::GameObject* ActiveLevelDestination();
+    engine::GameObject* ActiveLevelDestination() const;
 };
 
 }  // namespace game

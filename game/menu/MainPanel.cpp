@@ -43,7 +43,7 @@ namespace {
 constexpr std::int32_t kBackgroundPicture = 3;
 constexpr float kBackgroundFade = 1.0f;
 
-engine::LocalDateTime Now() { return engine::Engine::Current().Service<engine::Clock>().Now(); }
+engine::LocalDateTime Now(engine::Engine& engine) { return engine.Service<engine::Clock>().Now(); }
 
 // By type name, as the panel manager keys its panels: the menu needs none of their classes.
 void Open(std::string_view panel) { UIManager::Instance().ShowPanel(panel); }
@@ -69,7 +69,7 @@ void MainPanel::FirstRunGift() {
     if (given != 0) return;
     auto& store = BrawnManager::Instance();
     store.Brawns(store.BrawnsMax);
-    store.GetBrawnsTime(ToDateTimeText(Now()));
+    store.GetBrawnsTime(ToDateTimeText(Now(engine())));
     store.Levels(1);
     prefs.SetInt(firstValueName, 1);
     prefs.Save();
@@ -138,7 +138,7 @@ void MainPanel::ChangeBrawn() {
 
 void MainPanel::GetBrawn() {
     auto& store = BrawnManager::Instance();
-    const double nowSeconds = engine::Engine::Current().Service<engine::Clock>().NowSeconds();
+    const double nowSeconds = engine().Service<engine::Clock>().NowSeconds();
     // The stamp is stored to whole seconds: a new period begins at the current whole second.
     const engine::LocalDateTime now = engine::LocalDateTime::FromSeconds(static_cast<long long>(std::floor(nowSeconds)));
     auto stamp = ParseDateTimeText(store.GetBrawnsTime());

@@ -50,29 +50,30 @@ void PackPanel::GetPackReward() {
     engine::Log::Info("获得礼包");
     // The answer may come after the panel was closed; the player still gets what was watched for.
     engine::Ref<PackPanel> self = this;
+    engine::Engine* owner = &engine();
     ClientIdeSystem::Control("ADShowVideo", "GetPackItem", true,
-                             VideoCallback([self, key = SavePackGetState, sprite = itemSprite.value](bool watched) {
-                                 OnVideo(watched, key, sprite);
+                             VideoCallback([self, owner, key = SavePackGetState, sprite = itemSprite.value](bool watched) {
+                                 OnVideo(*owner, watched, key, sprite);
                                  if (self) self->ShowClaimButton();
                              }));
 }
 
-void PackPanel::OnVideo(bool watched, const std::string& key, const Picture& sprite) {
+void PackPanel::OnVideo(engine::Engine& engine, bool watched, const std::string& key, const Picture& sprite) {
     if (!watched) {
         AdShow::AdAlert("获得礼包奖励失败!", "Failed to obtain Package!");
         return;
     }
     // One pack per installation, however many videos were asked for before this answer came.
-    if (!Claimed(key)) Grant(key, sprite);
+    if (!Claimed(engine, key)) Grant(engine, key, sprite);
 }
 
-void PackPanel::GetAllReward() { Grant(SavePackGetState, itemSprite.value); }
+void PackPanel::GetAllReward() { Grant(engine(), SavePackGetState, itemSprite.value); }
 
-void PackPanel::Grant(const std::string& key, const Picture& sprite) {
+void PackPanel::Grant(engine::Engine& engine, const std::string& key, const Picture& sprite) {
     auto& progress = BrawnManager::Instance();
     progress.AddCoins(kPackCoins);
     progress.AddBrawns(kPackBrawns);
-    auto& prefs = engine::Engine::Current().prefs();
+    auto& prefs = engine.prefs();
     prefs.SetInt(key, 1);
     prefs.Save();
 
@@ -86,10 +87,10 @@ void PackPanel::Grant(const std::string& key, const Picture& sprite) {
     });
 }
 
-bool PackPanel::Claimed(const std::string& key) { return engine::Engine::Current().prefs().GetInt(key) > 0; }
+bool PackPanel::Claimed(engine::Engine& engine, const std::string& key) { return engine.prefs().GetInt(key) > 0; }
 
 void PackPanel::ShowClaimButton() {
-    if (getPackBtn) getPackBtn->gameObject()->SetActive(!Claimed(SavePackGetState));
+    if (getPackBtn) getPackBtn->gameObject()->SetActive(!Claimed(engine(), SavePackGetState));
 }
 
 }  // namespace game

@@ -31,9 +31,9 @@ public:
 
 private:
     void ShowClaimButton();
-    static bool Claimed(const std::string& key);
-    static void OnVideo(bool watched, const std::string& key, const Picture& sprite);
-    static void Grant(const std::string& key, const Picture& sprite);
+    static bool Claimed(engine::Engine& engine, const std::string& key);
+    static void OnVideo(engine::Engine& engine, bool watched, const std::string& key, const Picture& sprite);
+    static void Grant(engine::Engine& engine, const std::string& key, const Picture& sprite);
 };
 
 }  // namespace game

@@ -42,8 +42,7 @@ constexpr int kHighlight = 4;
 constexpr int kSignedMark = 5;
 constexpr std::int32_t kCoinNotice = 1;
 
-engine::Preferences& Prefs() { return engine::Engine::Current().prefs(); }
-engine::LocalDateTime Now() { return engine::Engine::Current().Service<engine::Clock>().Now(); }
+engine::LocalDateTime Now(engine::Engine& engine) { return engine.Service<engine::Clock>().Now(); }
 std::string RecordKey(std::int32_t day) { return kRecordKey + std::to_string(day); }
 bool IsCalendarDay(std::int32_t day) { return day >= 0 && day < 7; }
 
@@ -87,7 +86,7 @@ void SignPanel::HidePanel(std::function<void()> cellBack) {
 
 void SignPanel::Sign(std::int32_t id) {
     signId = id - 1;
-    auto& prefs = Prefs();
+    auto& prefs = engine().prefs();
     if (prefs.GetInt(kCountKey) >= 1 && diffDay <= 0) {
         AdShow::AdAlert("今日已签到!", "Signed in!");
         return;
@@ -101,7 +100,7 @@ void SignPanel::Sign(std::int32_t id) {
         const auto unsignedDays = std::count(checkInRecords.begin(), checkInRecords.end(), kNotSigned);
         engine::Log::Info("今日签到成功，未签到天数为" + std::to_string(unsignedDays));
         prefs.SetInt(kCountKey, prefs.GetInt(kCountKey) + 1);
-        if (diffDay == 0) prefs.SetString(kStartKey, ToDateText(Now()));
+        if (diffDay == 0) prefs.SetString(kStartKey, ToDateText(Now(engine())));
         GetReward(diffDay);
     } else {
         engine::Log::Info("今日已签到");
@@ -119,7 +118,8 @@ void SignPanel::BuSign(std::int32_t id) {
     }
     const std::int32_t day = signId;
     engine::Ref<SignPanel> self = this;
-    ClientIdeSystem::Control("ADShowVideo", "sign", true, VideoCallback([self, day](bool watched) {
+    engine::Engine* owner = &engine();
+    ClientIdeSystem::Control("ADShowVideo", "sign", true, VideoCallback([self, owner, day](bool watched) {
                                  if (!watched) {
                                      AdShow::AdAlert("观看完整视频才能补签成功!",
                                                      "Only by watching the complete video can the endorsement be successful!");
@@ -131,8 +131,8 @@ void SignPanel::BuSign(std::int32_t id) {
                                  }
                                  // The panel was closed while the video ran: the player still
                                  // gets what was watched for.
-                                 Prefs().SetInt(RecordKey(day), kSigned);
-                                 Prefs().Save();
+                                 owner->prefs().SetInt(RecordKey(day), kSigned);
+                                 owner->prefs().Save();
                                  PayDay(day);
                              }));
 }
@@ -153,9 +153,9 @@ void SignPanel::Refresh() {
 }
 
 void SignPanel::FindToday() {
-    auto& prefs = Prefs();
+    auto& prefs = engine().prefs();
     if (prefs.GetInt(kCountKey) > 0) {
-        const engine::LocalDateTime now = Now();
+        const engine::LocalDateTime now = Now(engine());
         const std::string stored = prefs.GetString(kStartKey);
         auto start = ParseDateText(stored);
         if (!start) {
@@ -172,7 +172,7 @@ void SignPanel::FindToday() {
 }
 
 void SignPanel::LoadRecords() {
-    auto& prefs = Prefs();
+    auto& prefs = engine().prefs();
     checkInRecords.assign(7, kNotSigned);
     for (std::int32_t i = 0; i < 7; ++i) {
         std::int32_t state = prefs.GetInt(RecordKey(i));
@@ -202,7 +202,7 @@ void SignPanel::ShowDays() {
 }
 
 void SignPanel::SaveRecords() {
-    auto& prefs = Prefs();
+    auto& prefs = engine().prefs();
     for (std::int32_t i = 0; i < 7; ++i) prefs.SetInt(RecordKey(i), checkInRecords[i]);
     prefs.Save();
 }

@@ -57,13 +57,13 @@ std::string Describe(const Step& step) {
     return step.index ? step.name + "[" + std::to_string(*step.index) + "]" : step.name;
 }
 
-engine::GameObject* FindByPath(std::string_view path) {
+engine::GameObject* FindByPath(engine::Engine& engine, std::string_view path) {
     std::string_view rest = path.substr(1);
     size_t slash = rest.find('/');
     std::string_view rootName = rest.substr(0, slash);
     std::string_view below = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     if (rootName.empty()) throw ReferenceError("'" + std::string(path) + "' is not a path");
-    for (engine::GameObject* root : engine::Engine::Current().roots()) {
+    for (engine::GameObject* root : engine.roots()) {
         if (root->IsDestroying() || root->name() != rootName) continue;
         engine::GameObject* found = below.empty() ? root : root->FindChild(below);
         if (found && !found->IsDestroying()) return found;
@@ -120,8 +120,8 @@ engine::Object* Follow(engine::Object* object, const Step& step, const std::stri
 }
 
 // Resolves the type and every step but the last `keep` ones.
-engine::Object* Walk(const Chain& chain, size_t keep, std::string& where) {
-    engine::Object* current = FindLiveComponent(chain.type);
+engine::Object* Walk(engine::Engine& engine, const Chain& chain, size_t keep, std::string& where) {
+    engine::Object* current = FindLiveComponent(engine, chain.type);
     where = chain.type;
     for (size_t i = 0; i + keep < chain.steps.size(); ++i) {
         current = Follow(current, chain.steps[i], where);
@@ -132,11 +132,11 @@ engine::Object* Walk(const Chain& chain, size_t keep, std::string& where) {
 
 }  // namespace
 
-engine::Component* FindLiveComponent(std::string_view typeName) {
+engine::Component* FindLiveComponent(engine::Engine& engine, std::string_view typeName) {
     auto& registry = engine::Registry::Instance();
     if (!registry.Find(typeName)) throw ReferenceError("there is no component type " + std::string(typeName));
     std::vector<engine::Component*> live;
-    engine::Engine::Current().ForEachComponent([&](engine::Component* c) {
+    engine.ForEachComponent([&](engine::Component* c) {
         if (c->IsDestroying()) return;
         const engine::TypeInfo* info = registry.Of(c);
         if (info && info->IsA(typeName)) live.push_back(c);
@@ -151,21 +151,23 @@ engine::Component* FindLiveComponent(std::string_view typeName) {
                          std::to_string(active.size()) + " active): the reference is ambiguous");
 }
 
-engine::Object* ResolveObject(std::string_view reference) {
-    if (reference.starts_with('/')) return FindByPath(reference);
+engine::Object* ResolveObject(engine::Engine& engine, std::string_view reference) {
+    if (reference.starts_with('/')) return FindByPath(engine, reference);
     Chain chain = ParseChain(reference);
     std::string where;
-    return Walk(chain, 0, where);
+    return Walk(engine, chain, 0, where);
 }
 
-engine::GameObject* ResolveGameObject(std::string_view reference) { return GameObjectOf(ResolveObject(reference)); }
+engine::GameObject* ResolveGameObject(engine::Engine& engine, std::string_view reference) {
+    return GameObjectOf(ResolveObject(engine, reference));
+}
 
-std::string ResolveFieldText(std::string_view reference) {
+std::string ResolveFieldText(engine::Engine& engine, std::string_view reference) {
     if (reference.starts_with('/')) throw ReferenceError("a field is named as Type.field, not by a path");
     Chain chain = ParseChain(reference);
     if (chain.steps.empty()) throw ReferenceError("'" + std::string(reference) + "' names no field");
     std::string where;
-    engine::Object* holder = Walk(chain, 1, where);
+    engine::Object* holder = Walk(engine, chain, 1, where);
     const Step& last = chain.steps.back();
     FieldOwner owner = FindField(holder, last.name, where);
     if (!last.index) return owner.field->toText(owner.component);
@@ -178,13 +180,13 @@ std::string ResolveFieldText(std::string_view reference) {
     throw ReferenceError(label + " holds no object: compare the whole list " + where + "." + last.name + " instead");
 }
 
-OperationTarget ResolveOperation(std::string_view reference) {
+OperationTarget ResolveOperation(engine::Engine& engine, std::string_view reference) {
     Chain chain = ParseChain(reference);
     if (chain.steps.empty()) throw ReferenceError("'" + std::string(reference) + "' names no operation");
     const Step& last = chain.steps.back();
     if (last.index) throw ReferenceError("'" + std::string(reference) + "' does not end with an operation name");
     std::string where;
-    engine::Object* holder = Walk(chain, 1, where);
+    engine::Object* holder = Walk(engine, chain, 1, where);
     auto& registry = engine::Registry::Instance();
     if (auto* c = dynamic_cast<engine::Component*>(holder)) {
         if (auto* info = registry.Of(c); info && info->FindOperation(last.name)) return {c, last.name};

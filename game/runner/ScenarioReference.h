@@ -6,13 +6,14 @@
 //                           field of that component, or of any component of that game object
 //   "/Root/Child/Child"     a scene object by its path from a root, inactive and persistent
 //                           objects included
-// Everything that names nothing throws ReferenceError with the reason.
+// Everything that names nothing throws ReferenceError with the reason. They look in `engine`.
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace engine {
 class Component;
+class Engine;
 class GameObject;
 class Object;
 }  // namespace engine
@@ -23,22 +24,22 @@ struct ReferenceError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-engine::Object* ResolveObject(std::string_view reference);
+engine::Object* ResolveObject(engine::Engine& engine, std::string_view reference);
 // The object reached, or the game object of the component reached.
-engine::GameObject* ResolveGameObject(std::string_view reference);
+engine::GameObject* ResolveGameObject(engine::Engine& engine, std::string_view reference);
 // The value of the field that the reference ends with, as the registry writes it; for an element
 // of a list of references, the name of the element's object.
-std::string ResolveFieldText(std::string_view reference);
+std::string ResolveFieldText(engine::Engine& engine, std::string_view reference);
 
 struct OperationTarget {
     engine::Component* component = nullptr;
     std::string operation;
 };
 // "Type.Operation" (or a longer chain ending with an operation name): the component that has it.
-OperationTarget ResolveOperation(std::string_view reference);
+OperationTarget ResolveOperation(engine::Engine& engine, std::string_view reference);
 
 // The one live component of a registered type (the active one when several live and exactly one
 // is active).
-engine::Component* FindLiveComponent(std::string_view typeName);
+engine::Component* FindLiveComponent(engine::Engine& engine, std::string_view typeName);
 
 }  // namespace game

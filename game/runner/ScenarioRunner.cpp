@@ -367,7 +367,7 @@ void ScenarioRunner::Call(const ScenarioLine& line) {
     RequireStarted(line);
     OperationTarget target;
     try {
-        target = ResolveOperation(line.word(1));
+        target = ResolveOperation(engine_, line.word(1));
     } catch (const ReferenceError& e) {
         throw LineFailure(e.what());
     }
@@ -390,7 +390,7 @@ void ScenarioRunner::Pointer(const ScenarioLine& line) {
     const std::string& reference = line.word(1);
     engine::GameObject* element = nullptr;
     try {
-        element = ResolveGameObject(reference);
+        element = ResolveGameObject(engine_, reference);
     } catch (const ReferenceError& e) {
         throw LineFailure(e.what());
     }
@@ -575,7 +575,7 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
         int level = ParseNumber<int>(line.word(first + 1), "a level number");
         return [this, level] {
             if (!options_.probes.chosenLevel) throw LineFailure("the chosen level is " + kNotAvailable);
-            int chosen = options_.probes.chosenLevel();
+            int chosen = options_.probes.chosenLevel(engine_);
             return Verdict{chosen == level, "the chosen level is " + std::to_string(chosen)};
         };
     }
@@ -593,7 +593,7 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
             throw LineFailure("expected: panel Type shown|hidden|absent");
         return [this, type, wanted] {
             if (!options_.probes.panel) throw LineFailure("the panel manager is " + kNotAvailable);
-            PanelState now = options_.probes.panel(type);
+            PanelState now = options_.probes.panel(engine_, type);
             const char* names[] = {"shown", "hidden", "absent"};
             return Verdict{now == wanted, type + " is " + names[static_cast<int>(now)]};
         };
@@ -610,8 +610,8 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
         words(3, "active REF true|false");
         std::string reference = line.word(first + 1);
         bool wanted = ParseBool(line.word(first + 2));
-        return [reference, wanted] {
-            bool active = ResolveGameObject(reference)->activeInHierarchy();
+        return [this, reference, wanted] {
+            bool active = ResolveGameObject(engine_, reference)->activeInHierarchy();
             return Verdict{active == wanted, reference + (active ? " is active" : " is inactive")};
         };
     }
@@ -619,8 +619,8 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
         AtLeast(line, first + 2, "text REF rest");
         std::string reference = line.word(first + 1);
         std::string wanted = line.RestAfter(first + 1);
-        return [reference, wanted] {
-            auto* text = ResolveGameObject(reference)->GetComponent<engine::Text>();
+        return [this, reference, wanted] {
+            auto* text = ResolveGameObject(engine_, reference)->GetComponent<engine::Text>();
             if (!text) throw LineFailure(reference + " has no text element");
             return Verdict{text->text == wanted, reference + " shows '" + text->text + "'"};
         };
@@ -629,8 +629,8 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
         words(3, "interactable REF true|false");
         std::string reference = line.word(first + 1);
         bool wanted = ParseBool(line.word(first + 2));
-        return [reference, wanted] {
-            auto* selectable = ResolveGameObject(reference)->GetComponent<engine::Selectable>();
+        return [this, reference, wanted] {
+            auto* selectable = ResolveGameObject(engine_, reference)->GetComponent<engine::Selectable>();
             if (!selectable) throw LineFailure(reference + " is no button");
             bool interactable = selectable->IsInteractable();
             return Verdict{interactable == wanted, reference + (interactable ? " is interactable" : " is not interactable")};
@@ -639,8 +639,8 @@ ScenarioRunner::Check ScenarioRunner::ParseCheck(const ScenarioLine& line, size_
     if (kind == "field") {
         AtLeast(line, first + 3, "field Type.field VALUE");
         std::string reference = line.word(first + 1), value = line.RestAfter(first + 1);
-        return [reference, value] {
-            std::string text = ResolveFieldText(reference);
+        return [this, reference, value] {
+            std::string text = ResolveFieldText(engine_, reference);
             return Verdict{text == value, reference + " is " + text};
         };
     }

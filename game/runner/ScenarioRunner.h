@@ -42,8 +42,8 @@ enum class PanelState { Shown, Hidden, Absent };
 // std::runtime_error to say it cannot answer (the check then fails with that text); an empty
 // function fails the check with "not available yet".
 struct ScenarioProbes {
-    std::function<int()> chosenLevel;
-    std::function<PanelState(const std::string& panelType)> panel;
+    std::function<int(engine::Engine&)> chosenLevel;
+    std::function<PanelState(engine::Engine&, const std::string& panelType)> panel;
 };
 
 struct ScenarioOptions {

@@ -138,11 +138,11 @@ LevelRun PlayLevel(int level, int vehicle, game::Autopilot::Reflexes reflexes, f
     auto* clock = engine::FindObjectOfType<game::GameController>();
     for (int frame = 0; frame < static_cast<int>(limit / kFrame) + 50; ++frame) {
         drive.engine().Tick(kFrame);
-        if (panels("LostPanel") == game::PanelState::Shown) {
+        if (panels(drive.engine(), "LostPanel") == game::PanelState::Shown) {
             run.why = "lost after " + std::to_string(limit - clock->timer) + " s";
             return run;
         }
-        if (panels("WinPanel") == game::PanelState::Shown) {
+        if (panels(drive.engine(), "WinPanel") == game::PanelState::Shown) {
             run.seconds = limit - clock->timer;
             run.won = true;
             return run;

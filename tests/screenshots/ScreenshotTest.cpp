@@ -370,7 +370,7 @@ TEST_F(ScreenshotTest, LevelDrivingWithTheHud) {
 
     for (const char* control : {"leftBtn", "rightBtn", "gasBtn", "brakeBtn", "pauseBtn"}) {
         SCOPED_TRACE(control);
-        engine::GameObject* button = game::ResolveGameObject(std::string("GamePanel.") + control);
+        engine::GameObject* button = game::ResolveGameObject(*engine, std::string("GamePanel.") + control);
         ASSERT_NE(button, nullptr);
         auto draw = std::find_if(collected.ui.begin(), collected.ui.end(), [&](auto& d) { return d.object == button; });
         ASSERT_NE(draw, collected.ui.end()) << "the button draws nothing";

@@ -116,7 +116,7 @@ TEST_F(KOperateFunctionTest, EveryPrizeRowCanComeUpAndPaysWhatItsLogLineSays) {
         const int coins = progress.Coins();
         const int brawns = progress.Brawns();
         log.Clear();
-        game::OperatePrize prize = game::GrantOperatePrize();
+        game::OperatePrize prize = game::GrantOperatePrize(engine);
         ASSERT_EQ(log.Lines().size(), 1u);
         const std::string line = log.Lines().front();
         auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return line.find(r.first) != std::string::npos; });
@@ -135,7 +135,7 @@ TEST_F(KOperateFunctionTest, ThePrizeIsNotCappedByTheStaminaMaximum) {
     auto& progress = BrawnManager::Instance();
     progress.Brawns(progress.BrawnsMax);
     engine.random().Seed(SeedRolling(5));
-    game::GrantOperatePrize();
+    game::GrantOperatePrize(engine);
     EXPECT_EQ(progress.Brawns(), progress.BrawnsMax + 3);
 }
 

@@ -473,7 +473,7 @@ TEST_F(ScenarioRunnerTest, SetsTheRunConditionsAndTheClockFollowsTheFrames) {
 TEST_F(ScenarioRunnerTest, LevelAndPanelChecksAskTheGameProbes) {
     ExpectEachLineFails("", {{"expect level 2", "the chosen level is not available yet"},
                              {"expect panel MainPanel shown", "the panel manager is not available yet"}});
-    MakeRunner(false, {[] { return 2; }, [](const std::string& type) {
+    MakeRunner(false, {[](engine::Engine&) { return 2; }, [](engine::Engine&, const std::string& type) {
                            if (type == "Broken") throw std::runtime_error("no manager here");
                            return type == "MainPanel" ? game::PanelState::Shown : game::PanelState::Absent;
                        }});

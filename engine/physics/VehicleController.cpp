@@ -42,6 +42,7 @@ SIREN_COMPONENT(VehicleController, NoBase) {
     t.Field("corneringAcceleration", &VehicleController::corneringAcceleration);
     t.Field("steerInSeconds", &VehicleController::steerInSeconds);
     t.Field("steerOutSeconds", &VehicleController::steerOutSeconds);
+    t.Field("steeringWheelTurn", &VehicleController::steeringWheelTurn);
     t.Operation("StartEngine", &VehicleController::StartEngine);
 }
 
@@ -116,6 +117,8 @@ void VehicleController::Start() {
         wheelVisuals_.emplace_back(visual);
         wheelVisualRest_.push_back(visual ? chassisInverse * visual->rotation() : Quat{});
     }
+    steeringWheel_ = FindBelow(transform(), "SteeringWheel");
+    steeringWheelRest_ = steeringWheel_ ? steeringWheel_->localRotation() : Quat{};
 }
 
 void VehicleController::StartEngine() {
@@ -333,6 +336,9 @@ float VehicleController::SteerLock(float speed) const {
 }
 
 void VehicleController::LateUpdate() {
+    // Seen from the seat (looking along +z, up +y), a right turn takes the rim's top towards +x.
+    if (auto* wheel = steeringWheel_.Get())
+        wheel->SetLocalRotation(steeringWheelRest_ * Quat::AngleAxis(-steerTravel_ * steeringWheelTurn, Vec3::Forward()));
     if (!vehicle_) return;
     // Bullet places the wheels on the simulated chassis; the chassis is drawn at its interpolated
     // pose, so the wheels are carried over in the chassis' own frame.

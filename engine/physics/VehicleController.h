@@ -75,6 +75,10 @@ public:
     float corneringAcceleration = 11.0f;
     float steerInSeconds = 0.25f;   // a held button winds the wheels to full lock over this long
     float steerOutSeconds = 0.15f;  // let go, they come back to straight over this long
+    // An object named "SteeringWheel" below the vehicle turns about its column (its own z axis)
+    // this far at full steering travel, right-hand down for a right turn. Following the travel
+    // rather than the road wheels keeps it showing the player's hands at any speed.
+    float steeringWheelTurn = 120.0f;
 
     void StartEngine();
     bool engineRunning() const { return engineRunning_; }
@@ -135,6 +139,8 @@ private:
     float wheelbase_ = 2.8f;
     std::vector<Ref<Transform>> wheelVisuals_;
     std::vector<Quat> wheelVisualRest_;
+    Ref<Transform> steeringWheel_;
+    Quat steeringWheelRest_;
 };
 
 }  // namespace engine

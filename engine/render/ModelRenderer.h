@@ -14,7 +14,7 @@ class Transform;
 
 // Draws a model (see Model.h) under its object. When it wakes, every node of the model becomes
 // a child object of the same name at the node's rest pose, so the game moves a model's parts by
-// name (the vehicle kit turns "Wheel0".."Wheel3", the beacons flash by switching their nodes off
+// name (the vehicle kit turns "Wheel0".."Wheel3" and the "SteeringWheel", the beacons flash by switching their nodes off
 // and on), and a node switched off is not drawn.
 class ModelRenderer : public Component {
 public:

@@ -2,7 +2,7 @@
 // The six shop vehicles. Each is built in its own metres, base on the ground at y = 0, front
 // towards +z, left towards -x. Node names are what the game looks for: "Wheel0".."Wheel3" (front
 // left, front right, rear left, rear right; the vehicle kit spins and steers them),
-// "SteeringWheel", the doors, "HeadlightL/R", "TaillightL/R", and "LightBarRed" /
+// "SteeringWheel" (turned about its own z axis, the column, with the steering), the doors, "HeadlightL/R", "TaillightL/R", and "LightBarRed" /
 // "LightBarBlue", which the game flashes in turn.
 #include "Geometry.h"
 

@@ -281,6 +281,30 @@ TEST_F(VehicleKitTest, WheelObjectsFollowTheWheels) {
     EXPECT_GT(vc->wheelSpinDegrees(2) - spun, 360.0f);  // over a metre of road
 }
 
+// The steering wheel in the cab shows the player's hands: it turns about its column with the
+// steering travel, the rim's top towards the turn, and comes back to straight.
+TEST_F(VehicleKitTest, TheSteeringWheelTurnsAboutItsColumnWithTheSteering) {
+    Transform* wheel = GameObject::Create("SteeringWheel", car->transform())->transform();
+    wheel->SetLocalPosition({-0.45f, 0.9f, 1.2f});
+    Steps(25);
+    auto inCar = [&](Vec3 axis) { return car->transform()->rotation().Inverse() * (wheel->rotation() * axis); };
+    struct Case {
+        float steer;
+        float rimTopX;  // the rim's top, sideways in the car: right positive
+    };
+    const float turned = std::sin(vc->steeringWheelTurn * kDegToRad);
+    for (Case c : {Case{1, turned}, Case{-1, -turned}, Case{0, 0}}) {
+        SCOPED_TRACE(c.steer);
+        vc->steer = c.steer;
+        Steps(25);  // past the wind-in and the wind-out
+        Frames(1);
+        ASSERT_NEAR(vc->steerTravel(), c.steer, 1e-3f);
+        EXPECT_NEAR(Quat::Angle(wheel->localRotation(), Quat{}), std::fabs(c.steer) * vc->steeringWheelTurn, 0.5f);
+        EXPECT_NEAR(inCar(Vec3::Up()).x, c.rimTopX, 0.01f);
+        EXPECT_NEAR(inCar(Vec3::Forward()).z, 1.0f, 1e-3f) << "the column stays along the vehicle";
+    }
+}
+
 TEST_F(VehicleKitTest, FollowCameraSitsBehindAndAboveAndEasesAfterItsTarget) {
     auto* cam = GameObject::Create("kitcam")->AddComponent<FollowCamera>();
     cam->target = car->transform();

@@ -1,6 +1,7 @@
 // What the player sees of the level around the driving: the shipped vehicles turn and spin their
-// modelled wheels and flash their beacons, the guide arrow shows its face to the camera whichever
-// way the target lies, and a level's look reaches the camera and the headlamps.
+// modelled wheels, turn their steering wheels and flash their beacons, the guide arrow shows its
+// face to the camera whichever way the target lies, and a level's look reaches the camera and the
+// headlamps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +56,11 @@ TEST_F(VehicleLookTest, EveryShopVehicleTurnsAndSpinsItsModelledWheels) {
         };
         EXPECT_NEAR(yaw(front), vc->steerAngle(), 2.0f);
         EXPECT_NEAR(yaw(rear), 0, 2.0f);
+        // The steering wheel in the cab turns with them, its rim's top towards the turn.
+        Transform* steeringWheel = car->transform()->Find("SteeringWheel");
+        ASSERT_NE(steeringWheel, nullptr);
+        Vec3 rimTop = car->transform()->rotation().Inverse() * (steeringWheel->rotation() * Vec3::Up());
+        EXPECT_GT(rimTop.x, 0.5f);
         // Spinning: the wheel's up turns about its axle while the vehicle rolls.
         Vec3 before = rear->up();
         Steps(3);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -28,9 +27,6 @@ Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 struct PairKey {
     unsigned long long a, b;
     bool operator==(const PairKey&) const = default;
-};
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const { return std::hash<unsigned long long>()(k.a * 1000003ULL ^ k.b); }
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -83,11 +79,46 @@ btDefaultCollisionConstructionInfo SmallPools() {
 }  // namespace
 
 struct PhysicsWorld::Pair {
+    PairKey key{};
     Ref<Collider> a, b;  // a has the smaller registration number
     bool trigger = false;
     Vec3 relativeVelocity;
     std::vector<ContactPoint> contacts;  // as seen from a
 };
+
+namespace {
+
+// The pairs touching after one step. Every step gathers into the slots the step before last
+// used, contact lists included, so a scene that keeps touching the same way steps without the
+// heap. A level has a few dozen pairs: looking them up one by one is cheaper than hashing.
+template <class Pair>
+class PairSet {
+public:
+    Pair* Find(const PairKey& key) {
+        for (size_t i = 0; i < size_; ++i)
+            if (slots_[i].key == key) return &slots_[i];
+        return nullptr;
+    }
+    Pair& Add(const PairKey& key) {
+        if (size_ == slots_.size()) slots_.emplace_back();
+        Pair& pair = slots_[size_++];
+        pair.key = key;
+        pair.contacts.clear();
+        return pair;
+    }
+    void Clear() {
+        for (size_t i = 0; i < size_; ++i) slots_[i].a.Reset(), slots_[i].b.Reset();
+        size_ = 0;
+    }
+    Pair* begin() { return slots_.data(); }
+    Pair* end() { return slots_.data() + size_; }
+
+private:
+    std::vector<Pair> slots_;
+    size_t size_ = 0;
+};
+
+}  // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{SmallPools()};
@@ -101,7 +132,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;
     std::vector<VehicleController*> vehicles;
     unsigned long long nextPairId = 1;
-    std::unordered_map<PairKey, Pair, PairKeyHash> touching;
+    PairSet<Pair> touching, gathering;
     struct Event {
         bool enter;
         Pair pair;
@@ -475,7 +506,9 @@ void PhysicsWorld::Step(float seconds) {
 
 void PhysicsWorld::GatherContacts() {
     auto& im = *impl_;
-    std::unordered_map<PairKey, Pair, PairKeyHash> now;
+    PairSet<Pair>& now = im.gathering;
+    now.Clear();
+    Pair* last = nullptr;  // a manifold's points mostly belong to one pair
     int manifolds = im.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
@@ -495,29 +528,31 @@ void PhysicsWorld::GatherContacts() {
                 std::swap(oa, ob);
                 normal = -normal;
             }
-            auto [it, fresh] = now.try_emplace(PairKey{ca->pairId_, cb->pairId_});
-            Pair& pair = it->second;
-            if (fresh) {
-                pair.a = ca;
-                pair.b = cb;
-                pair.trigger = trigger;
+            const PairKey key{ca->pairId_, cb->pairId_};
+            Pair* pair = last && last->key == key ? last : now.Find(key);
+            if (!pair) {
+                pair = &now.Add(key);
+                pair->a = ca;
+                pair->b = cb;
+                pair->trigger = trigger;
                 auto velocity = [](const btCollisionObject* o) {
                     const btRigidBody* rb = btRigidBody::upcast(o);
                     return rb ? FromBt(rb->getLinearVelocity()) : Vec3{};
                 };
-                pair.relativeVelocity = velocity(oa) - velocity(ob);
+                pair->relativeVelocity = velocity(oa) - velocity(ob);
             }
+            last = pair;
             if (!trigger) {
                 Vec3 point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
-                pair.contacts.push_back({point, normal, static_cast<float>(pt.getDistance()), ca, cb});
+                pair->contacts.push_back({point, normal, static_cast<float>(pt.getDistance()), ca, cb});
             }
         }
     }
-    for (auto& [key, pair] : now)
-        if (!im.touching.count(key)) im.events.push_back({true, pair});
-    for (auto& [key, pair] : im.touching)
-        if (!now.count(key)) im.events.push_back({false, pair});
-    im.touching = std::move(now);
+    for (Pair& pair : now)
+        if (!im.touching.Find(pair.key)) im.events.push_back({true, pair});
+    for (Pair& pair : im.touching)
+        if (!now.Find(pair.key)) im.events.push_back({false, pair});
+    std::swap(im.touching, im.gathering);
 }
 
 namespace {

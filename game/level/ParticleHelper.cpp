@@ -18,7 +18,8 @@ float Weakened(engine::Engine& engine, float value, float min, float rate) {
 }  // namespace
 
 void ParticleHelper::IncreaseAlpha() {
-    if (part) part->startColor.a = Grown(part->engine(), part->startColor.a, maxAlpha, alphaIncreaseRate, alphaVariation);
+    if (part)
+        part->startColor.a = Grown(part->engine(), part->startColor.a, maxAlpha, alphaIncreaseRate, alphaVariation);
 }
 
 void ParticleHelper::DecreaseAlpha() {
@@ -26,7 +27,9 @@ void ParticleHelper::DecreaseAlpha() {
 }
 
 void ParticleHelper::IncreaseEmission() {
-    if (part) part->emissionRate = Grown(part->engine(), part->emissionRate, maxEmission, emissionIncreaseRate, emissionVariation);
+    if (part)
+        part->emissionRate =
+            Grown(part->engine(), part->emissionRate, maxEmission, emissionIncreaseRate, emissionVariation);
 }
 
 void ParticleHelper::DecreaseEmission() {
@@ -34,7 +37,9 @@ void ParticleHelper::DecreaseEmission() {
 }
 
 void ParticleHelper::IncreaseIntensity() {
-    if (light) light->intensity = Grown(light->engine(), light->intensity, maxIntensity, intensityIncreaseRate, intensityVariation);
+    if (light)
+        light->intensity =
+            Grown(light->engine(), light->intensity, maxIntensity, intensityIncreaseRate, intensityVariation);
 }
 
 void ParticleHelper::DecreaseIntensity() {

@@ -9,6 +9,7 @@
 #include "game/host/KPP.h"
 #include "game/host/LanguageManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,12 +30,8 @@ class DesktopHostTest : public testing::Test {
 protected:
     void SetUp() override {
         // A folder of its own: the same test may run at once from another build on this machine.
-        std::string pattern = (fs::temp_directory_path() / "siren-desktop-host-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         fs::create_directories(dir / "pics");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
@@ -47,7 +44,7 @@ protected:
         return inbox.TakeAll();
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-desktop-host"};
     engine::HostInbox inbox;
 };
 
@@ -229,15 +226,11 @@ TEST_F(DesktopHostTest, QuitAndUnansweredCallsAreTakenAndLogged) {
 class DesktopChannelGateTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-desktop-gate-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        testsupport::UseStoreIn(engine, dir);
         engine.Service<engine::SystemLanguage>().Set(engine::Language::English);
         engine.scenes().SetBuildList({"PrivacyGate", "MainScene", "KPrivacyPolicy"});
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-desktop-gate"};
 };
 
 TEST_F(DesktopChannelGateTest, TheDefaultChannelShowsAnAgeBadge) {

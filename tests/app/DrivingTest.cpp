@@ -17,6 +17,7 @@
 #include "game/ui/UIManager.h"
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -27,11 +28,8 @@ namespace fs = std::filesystem;
 class LevelDrive {
 public:
     explicit LevelDrive(float frameSeconds = game::ScenarioRunner::kFrameSeconds) {
-        std::string pattern = (fs::temp_directory_path() / "siren-drive-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        folder_ = pattern;
         engine_ = std::make_unique<engine::Engine>();
-        engine_->SetPreferences(std::make_unique<engine::Preferences>(folder_ / "prefs.sqlite"));
+        testsupport::UseStoreIn(*engine_, folder_);
         game::ScenarioOptions options;
         options.probes = app::GameProbes();
         options.frameSeconds = frameSeconds;
@@ -41,8 +39,6 @@ public:
         driver_.reset();
         runner_.reset();
         engine_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     engine::Engine& engine() { return *engine_; }
@@ -77,7 +73,7 @@ public:
     }
 
 private:
-    fs::path folder_;
+    testsupport::ScratchFolder folder_{"siren-drive"};
     std::unique_ptr<engine::Engine> engine_;
     std::ostringstream report_;
     std::unique_ptr<game::ScenarioRunner> runner_;

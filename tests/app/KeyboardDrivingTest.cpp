@@ -15,6 +15,7 @@
 #include "game/level/GamePanel.h"
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 // through KeyboardDriving and the scenario runner runs the frames.
 class KeyboardDrivingTest : public ::testing::Test {
 protected:
-    fs::path folder;
+    testsupport::ScratchFolder folder{"siren-keys"};
     std::unique_ptr<engine::Engine> engine;
     std::ostringstream report;
     std::unique_ptr<game::ScenarioRunner> runner;
@@ -33,11 +34,8 @@ protected:
     std::unique_ptr<engine::SdlPlatform> platform;
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-keys-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
         engine = std::make_unique<engine::Engine>();
-        engine->SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
+        testsupport::UseStoreIn(*engine, folder);
         game::ScenarioOptions options;
         options.probes = app::GameProbes();
         runner = std::make_unique<game::ScenarioRunner>(*engine, report, std::move(options));
@@ -56,8 +54,6 @@ protected:
         keyboard.reset();
         runner.reset();
         engine.reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     void Play(const std::string& script) {

@@ -3,7 +3,6 @@
 // that does not exist or a panel that fails as it wakes shows up here as an error line, long
 // before a player opens the screen it belongs to.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "game/Boot.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -74,21 +74,14 @@ Content ShippedContent() {
 class ShippedContentTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-content-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view line) {
             if (level != engine::LogLevel::Error) return;
             std::lock_guard lock(mutex);
             errors.push_back(current + ": " + std::string(line));
         });
     }
-    void TearDown() override {
-        engine::Log::RemoveSink(sink);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { engine::Log::RemoveSink(sink); }
 
     void Checking(const std::string& what) {
         std::lock_guard lock(mutex);
@@ -99,7 +92,7 @@ protected:
         return errors;
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-content"};
     int sink = 0;
     std::mutex mutex;
     std::string current;

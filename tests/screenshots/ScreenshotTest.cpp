@@ -32,6 +32,7 @@
 #include "game/runner/ScenarioReference.h"
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ bool Covered(const engine::RenderFrame& frame, size_t i) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     std::unique_ptr<engine::Window> window;
-    fs::path folder;
+    std::unique_ptr<testsupport::ScratchFolder> folder;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<game::ScenarioRunner> runner;
     std::ostringstream report;
@@ -155,12 +156,10 @@ protected:
     // reached from a fresh install, as a player would.
     void Fresh() {
         Close();
-        std::string pattern = (fs::temp_directory_path() / "siren-shot-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
+        folder = std::make_unique<testsupport::ScratchFolder>("siren-shot");
         report.str("");
         engine = std::make_unique<engine::Engine>();
-        engine->SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
+        testsupport::UseStoreIn(*engine, *folder);
         game::ScenarioOptions runnerOptions;
         runnerOptions.probes = app::GameProbes();
         runner = std::make_unique<game::ScenarioRunner>(*engine, report, std::move(runnerOptions));
@@ -173,8 +172,7 @@ protected:
         target.reset();
         runner.reset();
         engine.reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        folder.reset();
     }
 
     void TearDown() override {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"
@@ -15,6 +14,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,20 +26,11 @@ using ::testing::IsEmpty;
 class HostPanelTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-hostpanel-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         CreateReceiver();
-        auto* sound = engine::GameObject::Create("BKMusic");
-        sound->SetActive(false);
-        auto* music = sound->AddComponent<engine::AudioSource>();
-        sound->AddComponent<game::BKMusic>()->bgmSource = music;
-        sound->SetActive(true);
+        testsupport::CreateSoundPlayerWithMusic();
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The host calls made from now on, as "method(argument)", without the channel requests.
     void Mark() { before = host.Calls().size(); }
@@ -56,7 +47,7 @@ protected:
         return UIManager::Instance().Find(UIManager::KeyOf<P>()) != nullptr;
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-hostpanel"};
     size_t before = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "game/host/ClientIdeMessage.h"
 #include "game/host/HostDelivery.h"
 #include "tests/engine/core/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace hosttest {
 
@@ -22,7 +23,7 @@ protected:
     }
 
     game::ClientIdeMessage* CreateReceiver(const std::string& name = "ClientIdeMessage") {
-        return engine::GameObject::Create(name)->AddComponent<game::ClientIdeMessage>();
+        return testsupport::CreateReceiver(name);
     }
 
     // Delivered at the start of the next frame, as a host message would be.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 
 #include "engine/canvas/Button.h"
 #include "engine/canvas/ScrollRect.h"
@@ -16,6 +15,7 @@
 #include "game/host/KPrivacyPolicy.h"
 #include "game/host/LanguageManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,19 +26,13 @@ using ::testing::ElementsAre;
 class GateTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-gate-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         OpenPrefs();
         engine.Service<engine::SystemLanguage>().Set(engine::Language::English);
         engine.scenes().SetBuildList({"PrivacyGate", "MainScene", "KPrivacyPolicy"});
         listener = engine.scenes().AddSceneLoaded([this](const engine::Scene& scene) { loaded.push_back(scene.name); });
     }
-    void TearDown() override {
-        engine.scenes().RemoveSceneLoaded(listener);
-        fs::remove_all(dir);
-    }
-    void OpenPrefs() { engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite")); }
+    void TearDown() override { engine.scenes().RemoveSceneLoaded(listener); }
+    void OpenPrefs() { testsupport::UseStoreIn(engine, dir); }
 
     // Boots into the gate and runs its first frame, where the gate decides.
     KPP* Boot() {
@@ -57,7 +51,7 @@ protected:
     }
     void AnswerChannel(const std::string& json) { host.Answer("onChannelInfo", "callChannel", json); }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-gate"};
     int listener = 0;
     std::vector<std::string> loaded;
 };

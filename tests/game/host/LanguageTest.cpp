@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdlib.h>
 
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Sprite.h"
@@ -22,6 +21,7 @@
 #include "game/host/AdShow.h"
 #include "game/host/LanguageImageComponent.h"
 #include "game/host/LanguageTextComponent.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -31,22 +31,14 @@ using game::LanguageTextComponent;
 
 class LanguageTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-language-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Launch(engine::Language::English);
-    }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { Launch(engine::Language::English); }
+    void TearDown() override { engine.reset(); }
 
     // A new run on a device set to `system`; the previous run ends first.
     void Launch(engine::Language system) {
         engine.reset();
         engine = std::make_unique<engine::Engine>();
-        engine->SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        testsupport::UseStoreIn(*engine, dir);
         engine->scenes().SetBuildList({"StartScene", "MainScene"});
         engine->Service<engine::SystemLanguage>().Set(system);
     }
@@ -73,7 +65,7 @@ protected:
         for (int i = 0; i < n; ++i) engine->Tick(1.0f / 60.0f);
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-language"};
     std::unique_ptr<engine::Engine> engine;
 };
 

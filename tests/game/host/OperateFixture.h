@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdlib.h>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -17,6 +16,7 @@
 #include "game/host/LanguageManager.h"
 #include "game/ui/BKMusic.h"
 #include "tests/game/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace operatetest {
 
@@ -24,19 +24,14 @@ class OperateTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "siren-operate-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
-        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        testsupport::UseStoreAndSilence(engine, dir);
+        testsupport::CreateSoundPlayer();
         Frames(1);
     }
     void TearDown() override {
         // The engine's guard keeps the game going after a failing callback; here that is a fault.
         for (const auto& line : log.Lines()) EXPECT_EQ(line.find("exception in "), std::string::npos) << line;
         UiTest::TearDown();
-        std::filesystem::remove_all(dir);
     }
 
     // The receiver of host messages as the shipped scene sets it up.
@@ -78,7 +73,7 @@ protected:
 
     float timeScale() { return engine.time().timeScale; }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder dir{"siren-operate"};
     engine::LogCapture log;
 };
 

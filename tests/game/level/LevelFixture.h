@@ -5,7 +5,6 @@
 // kit's camera and canvas) in place of the real one, and an empty menu scene.
 #include <filesystem>
 #include <memory>
-#include <stdlib.h>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -20,6 +19,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace leveltest {
 
@@ -28,21 +28,14 @@ namespace fs = std::filesystem;
 class LevelTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-level-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        testsupport::UseStoreIn(engine, dir);
         engine.resources().Mount(fs::path(SIREN_TESTS_DIR) / "game/level/assets");
         engine.scenes().SetBuildList({"MainScene", "LoadScene", "LoadHomeScene", "GameScene"});
         out = &engine.Service<engine::AudioService>().UseNull();
         engine::DontDestroyOnLoad(CreateReceiver()->gameObject());
-        auto* music = engine::GameObject::Create("BKMusic");
-        music->AddComponent<engine::AudioSource>();
-        music->AddComponent<game::BKMusic>();
-        engine::DontDestroyOnLoad(music);
+        testsupport::CreateSoundPlayerWithMusic();
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     game::UIManager& ui() { return game::UIManager::Instance(); }
     game::BrawnManager& progress() { return game::BrawnManager::Instance(); }
@@ -80,7 +73,7 @@ protected:
         return n;
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-level"};
     engine::NullAudioBackend* out = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <stdlib.h>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -20,6 +19,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -57,19 +57,14 @@ const Twin kTwins[] = {
 class RewardTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-reward-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         CreateReceiver();
-        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        testsupport::CreateSoundPlayer();
         BrawnManager::Instance().Brawns(0);
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-reward"};
 };
 
 class FreeRewardTest : public RewardTest, public testing::WithParamInterface<Twin> {

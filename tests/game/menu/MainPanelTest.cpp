@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,17 +39,12 @@ const LocalDateTime kStart{2026, 1, 1, 9, 0, 0};
 class MainMenuTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         engine::DontDestroyOnLoad(CreateReceiver()->gameObject());
-        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        testsupport::CreateSoundPlayer();
         clock().Set(kStart);
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     engine::Clock& clock() { return engine.Service<engine::Clock>(); }
     BrawnManager& store() { return BrawnManager::Instance(); }
@@ -75,7 +70,7 @@ protected:
     int Sounds() const { return static_cast<int>(engine::GameObject::FindGameObjectsWithTag("TempSounds").size()); }
     std::string LastCall() const { return CalledMethods().back(); }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-menu"};
 };
 
 TEST_F(MainMenuTest, FirstStartGivesFullStaminaAndOneLevelOnlyOnce) {

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "game/host/LanguageManager.h"
 #include "game/ui/BKMusic.h"
 #include "tests/game/ui/UiFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace menutest {
 
@@ -25,23 +25,12 @@ class MenuPanelTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "siren-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
-        auto* sound = engine::GameObject::Create("BKMusic");
-        sound->SetActive(false);
-        auto* music = sound->AddComponent<engine::AudioSource>();
-        sound->AddComponent<game::BKMusic>()->bgmSource = music;
-        sound->SetActive(true);
+        testsupport::UseStoreAndSilence(engine, dir);
+        testsupport::CreateSoundPlayerWithMusic();
         SetClock("2026-03-10 10:00:00");
         Frames(1);
     }
-    void TearDown() override {
-        UiTest::TearDown();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { UiTest::TearDown(); }
 
     void SetClock(const std::string& when) {
         engine.Service<engine::Clock>().Set(*engine::LocalDateTime::Parse(when));
@@ -86,7 +75,7 @@ protected:
 
     static bool Visible(engine::Component* element) { return element && element->gameObject()->activeInHierarchy(); }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder dir{"siren-menu"};
     size_t mark = 0;
     engine::LogCapture log;
 };

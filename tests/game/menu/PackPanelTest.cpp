@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -15,6 +14,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -28,17 +28,12 @@ using game::UIManager;
 class PackTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-pack-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         CreateReceiver();
-        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        testsupport::CreateSoundPlayer();
         BrawnManager::Instance().Brawns(3);
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     PackPanel* Open() {
         PackPanel* pack = UIManager::Instance().ShowPanel<PackPanel>();
@@ -54,7 +49,7 @@ protected:
         return n;
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-pack"};
 };
 
 TEST_F(PackTest, ClaimingGivesThePackOnceAndTheMenuFollowsOnConfirm) {

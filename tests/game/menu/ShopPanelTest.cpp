@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -29,16 +29,11 @@ using game::UIManager;
 class ShopTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-shop-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         CreateReceiver();
-        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        testsupport::CreateSoundPlayer();
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     ShopPanel* Open() {
         ShopPanel* shop = UIManager::Instance().ShowPanel<ShopPanel>();
@@ -58,7 +53,7 @@ protected:
     static constexpr const char* kUse = "0010";
     static constexpr const char* kInUse = "0001";
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-shop"};
 };
 
 TEST_F(ShopTest, TheOffersAreTheVehicleListOfTheData) {

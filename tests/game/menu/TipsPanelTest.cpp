@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-#include <stdlib.h>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -13,6 +12,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -31,20 +31,15 @@ game::Picture MakePicture(int width, int height) {
 class TipsTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-tips-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
-        engine.Service<engine::AudioService>().UseNull();
+        testsupport::UseStoreAndSilence(engine, dir);
         CreateReceiver();
-        engine::GameObject::Create("Sound")->AddComponent<game::BKMusic>();
+        testsupport::CreateSoundPlayer();
         tips = UIManager::Instance().ShowPanel<TipsPanel>();
         tips->sprites = {{"coin", coin}, {"brawn", brawn}};
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-tips"};
     TipsPanel* tips = nullptr;
     game::Picture coin = MakePicture(64, 60);
     game::Picture brawn = MakePicture(50, 70);

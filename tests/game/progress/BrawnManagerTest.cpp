@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <stdlib.h>
 
 #include "engine/core/Preferences.h"
 #include "game/progress/AppConstants.h"
@@ -11,38 +10,28 @@
 #include "game/progress/BrawnManager.h"
 #include "game/progress/GameManager.h"
 #include "engine/core/Engine.h"
+#include "tests/support/GameFixture.h"
 
 using game::BrawnManager;
 
 namespace {
-namespace fs = std::filesystem;
 
 // A running engine over a preference file of its own. Relaunch ends the engine without a flush,
 // as a killed process would, and starts a new one over the same file.
 class ProgressTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-progress-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "prefs.sqlite";
-        Relaunch();
-    }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { Relaunch(); }
+    void TearDown() override { engine.reset(); }
     void Relaunch() {
         engine.reset();
         engine = std::make_unique<engine::Engine>();
-        engine->SetPreferences(std::make_unique<engine::Preferences>(file));
+        testsupport::UseStoreIn(*engine, dir);
     }
 
     engine::Preferences& prefs() { return engine->prefs(); }
     BrawnManager& store() { return BrawnManager::Instance(); }
 
-    fs::path dir;
-    fs::path file;
+    testsupport::ScratchFolder dir{"siren-progress"};
     std::unique_ptr<engine::Engine> engine;
 };
 

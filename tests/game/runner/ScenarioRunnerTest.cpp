@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/SystemLanguage.h"
 #include "game/host/HostBridge.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -72,12 +72,6 @@ SIREN_COMPONENT(ScenarioProbe, engine::NoBase) {
 }
 SIREN_COMPONENT(ScenarioLeaf, engine::NoBase) { t.Field("note", &ScenarioLeaf::note); }
 
-struct TemporaryFolder {
-    fs::path path = fs::temp_directory_path() / ("siren-runner-test-" + std::to_string(::getpid()));
-    TemporaryFolder() { fs::create_directories(path); }
-    ~TemporaryFolder() { fs::remove_all(path); }
-};
-
 struct Delivery {
     long long frame;
     engine::HostMessage message;
@@ -91,14 +85,14 @@ struct Delivery {
 //   (not interactable), Hidden (inactive) and Covered (under Cover), and the text Label.
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
-    TemporaryFolder folder;  // first: goes last, after the engine has closed the store
+    testsupport::ScratchFolder folder{"siren-runner-test"};  // first: goes last, after the engine has closed the store
     engine::Engine engine;
     std::ostringstream out;
     std::vector<Delivery> delivered;
     std::unique_ptr<game::ScenarioRunner> runner;
 
     ScenarioRunnerTest() {
-        engine.SetPreferences(std::make_unique<engine::Preferences>(folder.path / "prefs.sqlite"));
+        testsupport::UseStoreIn(engine, folder);
         MakeRunner(false);
     }
 

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/level/collisionscript.h"
 #include "game/runner/ScenarioRunner.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -26,14 +26,13 @@ using ::testing::HasSubstr;
 // a "collide2" zone whose collider sits off its object's origin.
 class ScenarioVisitTest : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("siren-visit-test-" + std::to_string(::getpid()));
+    testsupport::ScratchFolder folder{"siren-visit-test"};  // first: goes last, after the engine has closed the store
     engine::Engine engine;
     std::ostringstream out;
     std::unique_ptr<game::ScenarioRunner> runner;
 
     ScenarioVisitTest() {
-        fs::create_directories(folder);
-        engine.SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
+        testsupport::UseStoreIn(engine, folder);
         game::ScenarioOptions options;
         options.boot = [](engine::Engine& e) {
             e.scenes().SetBuildList({"Road"});
@@ -42,10 +41,7 @@ protected:
         };
         runner = std::make_unique<game::ScenarioRunner>(engine, out, std::move(options));
     }
-    ~ScenarioVisitTest() override {
-        runner.reset();
-        fs::remove_all(folder);
-    }
+    ~ScenarioVisitTest() override { runner.reset(); }
 
     static GameObject* Block(const char* tag, Vec3 at, bool trigger, Vec3 centre = {}) {
         auto* go = GameObject::Create(tag);

@@ -5,7 +5,6 @@
 #include <set>
 #include <memory>
 #include <stdexcept>
-#include <stdlib.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
@@ -19,6 +18,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/progress/BrawnManager.h"
 #include "game/ui/BKMusic.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -28,21 +28,13 @@ using game::BKMusic;
 // memory with round lengths. Relaunch ends the run and starts a new one over the same file.
 class SoundTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-sound-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Relaunch();
-    }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { Relaunch(); }
+    void TearDown() override { engine.reset(); }
 
     void Relaunch() {
         engine.reset();
         engine = std::make_unique<engine::Engine>();
-        engine->SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        testsupport::UseStoreIn(*engine, dir);
         engine->scenes().SetBuildList({"StartScene", "MainScene"});
         out = &engine->Service<engine::AudioService>().UseNull();
         engine->resources().RegisterLoader<engine::AudioClip>(
@@ -84,7 +76,7 @@ protected:
         return engine::GameObject::FindGameObjectsWithTag(BKMusic::kTempTag);
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-sound"};
     std::unique_ptr<engine::Engine> engine;
     engine::NullAudioBackend* out = nullptr;
     engine::AudioSource* music = nullptr;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdlib.h>
 
 #include "engine/audio/AudioService.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -14,6 +13,7 @@
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/host/HostFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -30,16 +30,12 @@ const char* kPicturePng =
 class StartTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "siren-start-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(dir / "prefs.sqlite"));
+        testsupport::UseStoreIn(engine, dir);
         engine.scenes().SetBuildList({"KPrivacyPolicy", "StartScene", "MainScene"});
         out = &engine.Service<engine::AudioService>().UseNull();
         engine::DontDestroyOnLoad(CreateReceiver()->gameObject());
         Frames(1);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void AnswerPicture(const std::string& base64) { host.Answer("CustomizeImg", "callImgArr", "{arg}_QNV_" + base64); }
     std::vector<std::string> AdCalls() const {
@@ -51,7 +47,7 @@ protected:
     }
     StartPanel* Panel() { return static_cast<StartPanel*>(UIManager::Instance().Find("StartPanel")); }
 
-    fs::path dir;
+    testsupport::ScratchFolder dir{"siren-start"};
     engine::NullAudioBackend* out = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIManager.h"
 #include "tests/engine/core/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace uitest {
 
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         engine.resources().Mount(std::filesystem::path(SIREN_TESTS_DIR) / "game/ui/assets");
         game::UseScriptedHost(engine, host);
-        engine::GameObject::Create("Receiver")->AddComponent<game::ClientIdeMessage>();
+        testsupport::CreateReceiver("Receiver");
     }
     void TearDown() override { engine.Service<game::HostBridge>().activity = nullptr; }
 

@@ -18,6 +18,7 @@
 #include "game/runner/ScenarioRunner.h"
 #include "game/runner/ScenarioScript.h"
 #include "tests/engine/audio/SoundAnalysis.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ struct Window {
 };
 
 TEST(SoundRecordingTest, MenuLevelAndWinMixWithoutClippingOrOffsetInStereoAndTheEngineRevs) {
-    const fs::path folder = fs::temp_directory_path() / ("siren-sound-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const testsupport::ScratchFolder folder{"siren-sound"};
     const char* keep = std::getenv("SIREN_SOUND_RECORDING");
     const fs::path raw = keep ? fs::path(keep) : folder / "mix.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -40,7 +40,7 @@ TEST(SoundRecordingTest, MenuLevelAndWinMixWithoutClippingOrOffsetInStereoAndThe
     std::vector<std::pair<long long, float>> rpm;  // (frame of the recording, revolutions)
     {
         engine::Engine engine;
-        engine.SetPreferences(std::make_unique<engine::Preferences>(folder / "prefs.sqlite"));
+        testsupport::UseStoreIn(engine, folder);
         std::ostringstream report;
         game::ScenarioOptions options;
         options.probes = app::GameProbes();
@@ -125,8 +125,6 @@ TEST(SoundRecordingTest, MenuLevelAndWinMixWithoutClippingOrOffsetInStereoAndThe
     RecordProperty("menu_side_to_mid", std::to_string(menuLevels.sideToMid));
     RecordProperty("engine_pitch_ratio", std::to_string(ratio));
     RecordProperty("seconds", std::to_string(recording.seconds()));
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 }  // namespace

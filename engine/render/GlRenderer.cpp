@@ -21,6 +21,9 @@
 namespace engine {
 namespace {
 
+// Faces are flat (one normal per face), so what light a face takes from the sun's angle and from
+// the sky is the same at its three corners as anywhere inside: it is worked out per vertex, and
+// only what varies over a face (the shadow, point lights, fog) per fragment.
 const char* kMeshVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -29,10 +32,22 @@ in float aShade;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+uniform vec3 uColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
+out vec3 vBase;     // the surface's colour, shaded
+out vec3 vAmbient;  // the sky-over-ground hemisphere's light on it
+out float vSun;     // how squarely it faces the sun
+#if POINT_LIGHTS > 0 || FOG
 out vec3 vWorld;
+#endif
+#if POINT_LIGHTS > 0
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUv;
-out float vShade;
+#endif
 #if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
@@ -40,14 +55,23 @@ out vec3 vShadow;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+#if POINT_LIGHTS > 0 || FOG
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+#endif
+#if POINT_LIGHTS > 0
+    vNormal = n;
+#endif
+#if TEXTURED
     vUv = aUv;
+#endif
     // Shades are picked like colours, on screen.
-    vShade = aShade * aShade;
+    vBase = uColor * (aShade * aShade);
+    vAmbient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vSun = max(dot(n, -uSunDirection), 0.0);
 #if SHADOWS
     // Looked up a little off the surface, so a face does not shade itself in stripes.
-    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadowOffset, 1.0)).xyz;
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -58,24 +82,29 @@ void main() {
 // colour fades into the sky behind it, and the sum is encoded for the screen (gamma 2). Compiled once
 // per combination of point-light count, picture, fog and shadow a frame needs: a loop or a
 // lookup that a level does not use costs every fragment on a software rasteriser.
+//
+// Work that only some fragments need sits in loops that run zero or more times rather than behind
+// an if: a software rasteriser shades a block of pixels at once and runs both sides of an if for
+// all of them, but leaves a loop as soon as no pixel of the block wants another turn.
 const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in float vShade;
-uniform vec4 uColor;
+in vec3 vBase;
+in vec3 vAmbient;
+in float vSun;
+uniform float uAlpha;
 uniform vec3 uEmission;
-uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uSkyLight;
-uniform vec3 uGroundLight;
-#if TEXTURED
-uniform sampler2D uTexture;
+#if POINT_LIGHTS > 0 || FOG
+in vec3 vWorld;
 #endif
 #if POINT_LIGHTS > 0
+in vec3 vNormal;
 uniform vec3 uPointPosition[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 uniform float uPointRange[POINT_LIGHTS];
+#endif
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
 #endif
 #if FOG
 uniform vec3 uCameraPosition;
@@ -93,35 +122,37 @@ out vec4 fragColor;
 #if SHADOWS
 // One filtered tap decides most fragments: wholly lit or wholly shaded. Only near an edge do
 // four more, a texel and a half apart, fade it over a few texels instead of a step. Past the
-// map's edge everything is sunlit, reached gradually.
+// map's edge everything is sunlit, reached gradually, and nothing is looked up.
 float Sunlit() {
     vec2 edge = abs(vShadow.xy - 0.5);
     float outside = smoothstep(0.44, 0.5, max(edge.x, edge.y));
-    if (outside >= 1.0 || vShadow.z >= 1.0) return 1.0;
-    float s = texture(uShadowMap, vShadow);
-    if (s > 0.0 && s < 1.0) {
-        float o = uShadowTexel * 0.75;
-        s = (s + texture(uShadowMap, vec3(vShadow.xy + vec2(-o, -o), vShadow.z)) +
-             texture(uShadowMap, vec3(vShadow.xy + vec2(o, -o), vShadow.z)) +
-             texture(uShadowMap, vec3(vShadow.xy + vec2(-o, o), vShadow.z)) +
-             texture(uShadowMap, vec3(vShadow.xy + vec2(o, o), vShadow.z))) * 0.2;
+    float s = 1.0;
+    int centre = outside < 1.0 && vShadow.z < 1.0 ? 1 : 0;
+    for (int i = 0; i < centre; ++i) s = texture(uShadowMap, vShadow);
+    int taps = s > 0.0 && s < 1.0 ? 4 : 0;
+    float o = uShadowTexel * 0.75, around = 0.0;
+    for (int i = 0; i < taps; ++i) {
+        vec2 d = vec2((i & 1) == 0 ? -o : o, i < 2 ? -o : o);
+        around += texture(uShadowMap, vec3(vShadow.xy + d, vShadow.z));
     }
+    if (taps > 0) s = (s + around) * 0.2;
     return mix(s, 1.0, outside);
 }
 #endif
 void main() {
-    vec3 n = normalize(vNormal);
-    vec4 base = uColor * vec4(vec3(vShade), 1.0);
+    vec4 base = vec4(vBase, uAlpha);
 #if TEXTURED
     vec4 picture = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     base *= vec4(picture.rgb * picture.rgb, picture.a);
 #endif
-    float sun = max(dot(n, -uSunDirection), 0.0);
+    float sun = vSun;
 #if SHADOWS
-    if (sun > 0.0) sun *= Sunlit();
+    // Faces turned from the sun need no lookup.
+    for (int i = 0; i < (sun > 0.0 ? 1 : 0); ++i) sun *= Sunlit();
 #endif
-    vec3 light = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) + uSunColor * sun;
+    vec3 light = vAmbient + uSunColor * sun;
 #if POINT_LIGHTS > 0
+    vec3 n = normalize(vNormal);
     for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i] - vWorld;
         float dist = length(d);
@@ -346,7 +377,7 @@ struct UiVertex {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProjection, model, normalMatrix, color, emission, texture, sunDirection, sunColor, skyLight, groundLight;
+    GLint viewProjection, model, normalMatrix, color, alpha, emission, texture, sunDirection, sunColor, skyLight, groundLight;
     GLint pointPosition, pointColor, pointRange, cameraPosition, fog, horizon, zenith;
     GLint shadowMatrix, shadowOffset, shadowMap, shadowTexel;
 };
@@ -372,7 +403,7 @@ MeshProgram LinkMeshProgram(MeshVariant v) {
     p.id = Link(defines, kMeshVertex, fragment.c_str(), {"aPosition", "aNormal", "aUv", "aShade"});
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProjection = at("uViewProjection"), p.model = at("uModel"), p.normalMatrix = at("uNormalMatrix");
-    p.color = at("uColor"), p.emission = at("uEmission"), p.texture = at("uTexture");
+    p.color = at("uColor"), p.alpha = at("uAlpha"), p.emission = at("uEmission"), p.texture = at("uTexture");
     p.sunDirection = at("uSunDirection"), p.sunColor = at("uSunColor");
     p.skyLight = at("uSkyLight"), p.groundLight = at("uGroundLight");
     p.pointPosition = at("uPointPosition"), p.pointColor = at("uPointColor"), p.pointRange = at("uPointRange");
@@ -945,7 +976,8 @@ struct GlRenderer::Impl {
             auto normal = NormalMatrix(d.model);
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal.data());
             Vec3 base = Linear(m.baseColor), glow = Linear(m.emission);
-            glUniform4f(p.color, base.x, base.y, base.z, m.baseColor.a);
+            glUniform3f(p.color, base.x, base.y, base.z);
+            glUniform1f(p.alpha, m.baseColor.a);
             glUniform3f(p.emission, glow.x, glow.y, glow.z);
             if (textured) glBindTexture(GL_TEXTURE_2D, Texture(m.texture));
             glBindVertexArray(gpu.vao);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -907,13 +908,17 @@ struct GlRenderer::Impl {
         // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
         // What lies wholly outside the view is not drawn (a software rasteriser transforms every
         // vertex it is given on the game's own thread), though it may still cast a shadow into it.
+        // Nor is what lies wholly past the end of the fog: it would come out in exactly the sky's
+        // colour behind it, which the sky pass paints there anyway.
         opaque.clear();
         const ViewPlanes planes(viewProjection);
+        const float hidden = fog ? c.fogEnd : std::numeric_limits<float>::max();
         for (auto& d : frame.meshes) {
             if (!d.mesh || d.material.baseColor.a < 1) continue;
             Vec3 centre = d.model.TransformPoint((d.mesh->boundsMin + d.mesh->boundsMax) * 0.5f);
             float radius = BoundingRadius(d);
-            opaque.push_back({Vec3::Distance(centre, c.position), &d, centre, radius, planes.Sees(centre, radius)});
+            const float distance = Vec3::Distance(centre, c.position);
+            opaque.push_back({distance, &d, centre, radius, distance - radius < hidden && planes.Sees(centre, radius)});
         }
         std::stable_sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.depth < b.depth; });
 

@@ -21,15 +21,9 @@ namespace engine {
 
 class Resources;
 
-struct ModelMaterial {
-    Color baseColor = Color::White();
-    Color emission = Color::Black();
-    std::shared_ptr<const Image> texture;
-};
-
 struct ModelPart {
     Mesh mesh;  // in the node's own space
-    ModelMaterial material;
+    Material material;  // the file's base colour, emission and base-colour picture
 };
 
 struct ModelNode {

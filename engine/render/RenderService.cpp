@@ -128,10 +128,10 @@ RenderFrame RenderService::Collect() {
                 if (!t || !t->gameObject()->activeInHierarchy() || drawn.node->parts.empty()) continue;
                 Mat4 model = ModelMatrix(t);
                 for (const ModelPart& part : drawn.node->parts) {
-                    const Color& c = part.material.baseColor;
-                    Color tinted{c.r * renderer->color.r, c.g * renderer->color.g, c.b * renderer->color.b, c.a * renderer->color.a};
-                    frame.meshes.push_back({t->gameObject(), "model", &part.mesh, model,
-                                            {tinted, part.material.emission, part.material.texture}, true});
+                    Material material = part.material;
+                    const Color& c = material.baseColor;
+                    material.baseColor = {c.r * renderer->color.r, c.g * renderer->color.g, c.b * renderer->color.b, c.a * renderer->color.a};
+                    frame.meshes.push_back({t->gameObject(), "model", &part.mesh, model, std::move(material), true});
                 }
             }
         }

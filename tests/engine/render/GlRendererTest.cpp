@@ -203,6 +203,8 @@ TEST_F(GlRendererTest, PicturesPointLightsAndFogReachTheMeshes) {
     wall("Pictured", {-1.2f, 0, 5}, {2, 2, 0.1f}, Color::White())->texture = "Quarters";
     wall("Dark", {1.2f, 0, 5}, {2, 2, 0.1f}, {0.3f, 0.3f, 0.3f, 1});
     wall("Far", {0, 30, 100}, {20, 20, 1}, Color::White());
+    // Reaching from inside the fog to well past its end: drawn, though its middle is past it.
+    wall("Long", {-16, 0, 75}, {1, 1, 90}, Color::Black())->emission = {0, 1, 0, 1};
     auto* lamp = GameObject::Create("Lamp");
     lamp->transform()->SetPosition({0.7f, 0, 4.5f});
     auto* light = lamp->AddComponent<Light>();
@@ -234,6 +236,8 @@ TEST_F(GlRendererTest, PicturesPointLightsAndFogReachTheMeshes) {
     const std::uint8_t* far = Pixel(image, kWidth / 2, 137);
     const std::uint8_t* beside = Pixel(image, kWidth / 2 + 30, 137);
     for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(far[channel], beside[channel], 8) << channel;
+    const std::uint8_t* nearEnd = Pixel(image, 80, kHeight / 2);
+    EXPECT_GT(nearEnd[1], nearEnd[0] + 20) << "the long wall's near end, a little fogged";
 }
 
 // A sliced picture keeps its border at the picture's pixel size and stretches only its middle; a

@@ -140,6 +140,28 @@ std::vector<std::int16_t> DecodedSamples(const AudioClip& clip) {
     return decoded ? std::move(decoded->samples) : std::vector<std::int16_t>{};
 }
 
+ClipStream::ClipStream(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {
+    if (!clip_ || clip_->compressed.empty() || clip_->channels < 1) return;
+    int error = 0;
+    decoder_ = stb_vorbis_open_memory(clip_->compressed.data(), static_cast<int>(clip_->compressed.size()), &error, nullptr);
+}
+
+ClipStream::~ClipStream() {
+    if (decoder_) stb_vorbis_close(decoder_);
+}
+
+bool ClipStream::Seek(std::size_t frame) {
+    if (!decoder_) return false;
+    return frame == 0 ? stb_vorbis_seek_start(decoder_) != 0 : stb_vorbis_seek(decoder_, static_cast<unsigned>(frame)) != 0;
+}
+
+std::size_t ClipStream::Read(std::int16_t* out, std::size_t frames) {
+    if (!decoder_) return 0;
+    const int channels = clip_->channels;
+    int got = stb_vorbis_get_samples_short_interleaved(decoder_, channels, out, static_cast<int>(frames) * channels);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
 void RegisterClipLoader(Resources& resources) {
     resources.RegisterLoader<AudioClip>(
         [](Resources& r, std::string_view path) -> std::shared_ptr<AudioClip> { return LoadFromDisk(r, path); });

@@ -14,6 +14,8 @@
 
 #include "engine/core/Resources.h"
 
+struct stb_vorbis;
+
 namespace engine {
 
 struct AudioClip {
@@ -42,6 +44,27 @@ std::optional<AudioClip> DecodeOgg(std::span<const std::uint8_t> data);
 std::optional<AudioClip> OpenOgg(std::vector<std::uint8_t> data);
 // The clip's PCM: its samples, or a compressed clip decoded now (empty when it does not decode).
 std::vector<std::int16_t> DecodedSamples(const AudioClip& clip);
+
+// A compressed clip decoded a piece at a time, so an output can stream the music instead of
+// holding all of it as PCM. It keeps the clip alive while it reads.
+class ClipStream {
+public:
+    // ok() is false when the clip is not a compressed one or does not decode.
+    explicit ClipStream(std::shared_ptr<const AudioClip> clip);
+    ~ClipStream();
+    ClipStream(const ClipStream&) = delete;
+    ClipStream& operator=(const ClipStream&) = delete;
+
+    bool ok() const { return decoder_ != nullptr; }
+    // Goes to `frame` frames into the clip; false when it cannot.
+    bool Seek(std::size_t frame);
+    // Decodes up to `frames` interleaved frames into `out`; fewer only at the end, 0 past it.
+    std::size_t Read(std::int16_t* out, std::size_t frames);
+
+private:
+    std::shared_ptr<const AudioClip> clip_;
+    ::stb_vorbis* decoder_ = nullptr;
+};
 
 // Makes `resources` able to load AudioClip (done by the audio service when it starts).
 void RegisterClipLoader(Resources& resources);

@@ -21,7 +21,50 @@ constexpr int kDeviceFrames = 1024;  // about 23 ms a buffer
 
 void Unavailable(const std::string& why) { Log::Warning("audio device unavailable, sound is off: " + why); }
 
+// Compressed clips (the music) are streamed: a few short buffers queued on the voice's source and
+// refilled as they play, so a minute of music keeps a second of PCM in the mixer instead of 11 MB.
+// What is queued lasts through a frame of up to about three quarters of a second; a longer one
+// (a level loading on a slow machine) makes the music wait where it was.
+constexpr int kStreamBuffers = 4;
+constexpr float kStreamBufferSeconds = 0.25f;
+
 }  // namespace
+
+struct OpenAlBackend::Stream {
+    Stream(const std::shared_ptr<const AudioClip>& clip, bool loop)
+        : decoder(clip), loop(loop), channels(clip->channels), rate(clip->sampleRate) {}
+
+    // Decodes the next piece into `buffer`, from the start again when looping; false when the
+    // clip has nothing more to give.
+    bool Fill(ALuint buffer) {
+        const auto frames = static_cast<std::size_t>(static_cast<float>(rate) * kStreamBufferSeconds);
+        pcm.resize(frames * static_cast<std::size_t>(channels));
+        std::size_t got = 0;
+        bool rewound = false;
+        while (got < frames && !ended) {
+            std::size_t n = decoder.Read(pcm.data() + got * static_cast<std::size_t>(channels), frames - got);
+            got += n;
+            if (n > 0) {
+                rewound = false;
+            } else if (loop && !rewound && decoder.Seek(0)) {
+                rewound = true;  // a second empty read in a row: the clip gives nothing at all
+            } else {
+                ended = true;
+            }
+        }
+        if (got == 0) return false;
+        alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
+                     static_cast<ALsizei>(got * static_cast<std::size_t>(channels) * sizeof(std::int16_t)), rate);
+        return true;
+    }
+
+    ClipStream decoder;
+    bool loop;
+    int channels, rate;
+    bool ended = false;  // every frame of the clip has been queued (never while looping)
+    ALuint buffers[kStreamBuffers] = {};
+    std::vector<std::int16_t> pcm;
+};
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open() {
     std::unique_ptr<OpenAlBackend> self(new OpenAlBackend());
@@ -72,7 +115,10 @@ OpenAlBackend::~OpenAlBackend() {
     // The callback stops first, so nothing renders while the mixer goes.
     if (sdlDevice_) SDL_CloseAudioDevice(sdlDevice_);
     if (context_) {
-        for (auto& [id, voice] : voices_) alDeleteSources(1, &voice.source);
+        for (auto& [id, voice] : voices_) {
+            alDeleteSources(1, &voice.source);
+            if (voice.stream) alDeleteBuffers(kStreamBuffers, voice.stream->buffers);
+        }
         for (auto& [clip, uploaded] : buffers_) alDeleteBuffers(1, &uploaded.buffer);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
@@ -102,19 +148,15 @@ OpenAlBackend::Uploaded* OpenAlBackend::Upload(const std::shared_ptr<const Audio
         Log::Warning("audio clip not playable: " + clip->path + ": " + std::to_string(clip->channels) + " channels");
         return nullptr;
     }
-    // The music is decoded here, for as long as it plays, and the decoded copy goes once uploaded.
-    std::vector<std::int16_t> decoded;
-    const std::vector<std::int16_t>* pcm = &clip->samples;
-    if (pcm->empty()) pcm = &(decoded = DecodedSamples(*clip));
-    if (pcm->empty()) {
+    if (clip->samples.empty()) {
         Log::Warning("audio clip not playable: " + clip->path);
         return nullptr;
     }
     Uploaded uploaded{clip};
     alGetError();
     alGenBuffers(1, &uploaded.buffer);
-    alBufferData(uploaded.buffer, clip->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm->data(),
-                 static_cast<ALsizei>(pcm->size() * sizeof(std::int16_t)), clip->sampleRate);
+    alBufferData(uploaded.buffer, clip->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, clip->samples.data(),
+                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &uploaded.buffer);
         Log::Warning("audio clip not playable: " + clip->path);
@@ -123,36 +165,70 @@ OpenAlBackend::Uploaded* OpenAlBackend::Upload(const std::shared_ptr<const Audio
     return &buffers_.emplace(clip.get(), std::move(uploaded)).first->second;
 }
 
+std::unique_ptr<OpenAlBackend::Stream> OpenAlBackend::OpenStream(const std::shared_ptr<const AudioClip>& clip, bool loop,
+                                                                 float offsetSeconds) {
+    if (clip->channels < 1 || clip->channels > 2) {
+        Log::Warning("audio clip not playable: " + clip->path + ": " + std::to_string(clip->channels) + " channels");
+        return nullptr;
+    }
+    auto stream = std::make_unique<Stream>(clip, loop);
+    const auto frame = static_cast<std::size_t>(std::max(offsetSeconds, 0.0f) * static_cast<float>(clip->sampleRate));
+    if (!stream->decoder.ok() || !stream->decoder.Seek(frame)) {
+        Log::Warning("audio clip not playable: " + clip->path);
+        return nullptr;
+    }
+    alGetError();
+    alGenBuffers(kStreamBuffers, stream->buffers);
+    if (alGetError() != AL_NO_ERROR) {
+        Log::Warning("audio clip not playable: " + clip->path);
+        return nullptr;
+    }
+    return stream;
+}
+
 VoiceId OpenAlBackend::Start(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, float pitch,
                              float offsetSeconds) {
     if (!clip) return 0;
     if (offsetSeconds >= clip->length()) return 0;
-    Uploaded* uploaded = Upload(clip);
-    if (!uploaded) return 0;
+    const bool streamed = clip->samples.empty() && !clip->compressed.empty();
+    Uploaded* uploaded = nullptr;
+    std::unique_ptr<Stream> stream;
+    if (streamed) {
+        if (!(stream = OpenStream(clip, loop, offsetSeconds))) return 0;
+    } else if (!(uploaded = Upload(clip))) {
+        return 0;
+    }
     ALuint source = 0;
     alGetError();
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) {
         Log::Warning("audio clip not played: " + clip->path + ": no free voice");
-        if (uploaded->voices == 0) {
+        if (stream) alDeleteBuffers(kStreamBuffers, stream->buffers);
+        if (uploaded && uploaded->voices == 0) {
             alDeleteBuffers(1, &uploaded->buffer);
             buffers_.erase(clip.get());
         }
         return 0;
     }
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(uploaded->buffer));
     // Every sound plays at the listener; music keeps its own left and right.
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
     if (clip->channels == 2) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcef(source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
     alSourcef(source, AL_PITCH, std::clamp(pitch, 0.01f, 4.0f));
-    if (offsetSeconds > 0) alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
+    if (stream) {
+        // The stream loops itself; the source only plays what is queued.
+        for (ALuint buffer : stream->buffers)
+            if (stream->Fill(buffer)) alSourceQueueBuffers(source, 1, &buffer);
+    } else {
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(uploaded->buffer));
+        alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (offsetSeconds > 0) alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
+        ++uploaded->voices;
+    }
     alSourcePlay(source);
-    ++uploaded->voices;
     VoiceId id = nextVoice_++;
-    voices_[id] = {source, clip.get()};
+    voices_[id] = Voice{source, clip.get(), std::move(stream)};
     return id;
 }
 
@@ -211,7 +287,12 @@ void OpenAlBackend::Release(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     alDeleteSources(1, &it->second.source);
-    // A clip's samples leave the mixer with its last voice: a minute of music is 11 MB there.
+    if (it->second.stream) {
+        alDeleteBuffers(kStreamBuffers, it->second.stream->buffers);
+        voices_.erase(it);
+        return;
+    }
+    // A clip's samples leave the mixer with its last voice.
     auto uploaded = buffers_.find(it->second.clip);
     if (uploaded != buffers_.end() && --uploaded->second.voices <= 0) {
         alDeleteBuffers(1, &uploaded->second.buffer);
@@ -220,12 +301,33 @@ void OpenAlBackend::Release(VoiceId voice) {
     voices_.erase(it);
 }
 
+void OpenAlBackend::Refill(Voice& voice) {
+    Stream& stream = *voice.stream;
+    ALint processed = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice.source, 1, &buffer);
+        if (!stream.ended && stream.Fill(buffer)) alSourceQueueBuffers(voice.source, 1, &buffer);
+    }
+}
+
 void OpenAlBackend::Advance(double /*now*/, float /*realSeconds*/) {
     // Voices that ran out by themselves give their source back.
     std::vector<VoiceId> finished;
     for (auto& [id, voice] : voices_) {
         ALint state = AL_STOPPED;
         alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (voice.stream) {
+            Refill(voice);
+            ALint queued = 0;
+            alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
+            // Stopped with more to come: it ran dry during a long frame and goes on from there.
+            if (state == AL_STOPPED && queued > 0) {
+                alSourcePlay(voice.source);
+                continue;
+            }
+        }
         if (state == AL_STOPPED) finished.push_back(id);
     }
     for (VoiceId id : finished) Release(id);

@@ -42,7 +42,8 @@ public:
     float VoicePitch(VoiceId voice) const;
     // Whether a voice is silent for now: paused by the caller, or the whole output held.
     bool VoiceHeld(VoiceId voice) const;
-    // Clips uploaded to the mixer right now: a clip's samples stay there only while it plays.
+    // Clips uploaded whole to the mixer right now: a clip's samples stay there only while it
+    // plays. Compressed clips are streamed and never count.
     int LoadedClips() const { return static_cast<int>(buffers_.size()); }
     // Frames handed to the device so far (read from any thread).
     long long framesMixed() const { return framesMixed_.load(); }
@@ -53,13 +54,17 @@ private:
         unsigned buffer = 0;
         int voices = 0;
     };
+    struct Stream;
     struct Voice {
-        unsigned source;
-        const AudioClip* clip;
+        unsigned source = 0;
+        const AudioClip* clip = nullptr;
+        std::unique_ptr<Stream> stream;  // compressed clips (the music) stream; others are uploaded whole
     };
     OpenAlBackend() = default;
     static void Mix(void* self, unsigned char* stream, int bytes);
     Uploaded* Upload(const std::shared_ptr<const AudioClip>& clip);
+    std::unique_ptr<Stream> OpenStream(const std::shared_ptr<const AudioClip>& clip, bool loop, float offsetSeconds);
+    static void Refill(Voice& voice);
     void Release(VoiceId voice);
 
     bool ownsSdlAudio_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "engine/audio/OpenAlBackend.h"
@@ -28,7 +30,11 @@ TEST_F(OpenAlTest, PlaysAGeneratedClipWithGainFromSourceAndListenerAndFollowsPit
     ASSERT_TRUE(source->clip);
     source->volume = 0.5f;
     source->Play();
-    EXPECT_EQ(mixer->ActiveVoices(), 1);
+    auto* echo = GameObject::Create("Echo")->AddComponent<AudioSource>();
+    echo->SetClip("Sounds/Button");
+    echo->Play();
+    EXPECT_EQ(mixer->ActiveVoices(), 2);
+    EXPECT_EQ(mixer->LoadedClips(), 1);  // one upload however many play it
     const VoiceId first = 1;  // a fresh mixer numbers its voices from 1
     EXPECT_FLOAT_EQ(mixer->VoiceGain(first), 0.5f);
     AudioListener::SetVolume(0.5f);
@@ -52,7 +58,7 @@ TEST_F(OpenAlTest, OverlappingSoundsPauseResumeAndLateStartsAllPlay) {
         sources.push_back(s);
     }
     EXPECT_EQ(mixer->ActiveVoices(), 40);
-    EXPECT_EQ(mixer->LoadedClips(), 1);  // one upload however many play it
+    EXPECT_EQ(mixer->LoadedClips(), 0);  // the music streams: none of it is uploaded whole
     sources[0]->Pause();
     sources[0]->UnPause();
     sources[1]->SetTime(4.0f);
@@ -61,6 +67,22 @@ TEST_F(OpenAlTest, OverlappingSoundsPauseResumeAndLateStartsAllPlay) {
     EXPECT_TRUE(sources[1]->isPlaying());
     for (auto* s : sources) s->Stop();
     EXPECT_EQ(mixer->ActiveVoices(), 0);
+}
+
+// A frame far longer than what a stream keeps queued (a level loading on a slow machine) lets
+// the music run dry; it goes on afterwards rather than ending early.
+TEST_F(OpenAlTest, StreamedMusicThatRanDryDuringALongFrameGoesOn) {
+    source->SetClip("Sounds/BGM");
+    source->loop = true;
+    source->Play();
+    Frames(1);
+    ASSERT_EQ(mixer->ActiveVoices(), 1);
+    const long long before = mixer->framesMixed();
+    while (mixer->framesMixed() - before < 66150) SDL_Delay(20);  // 1.5 s mixed, no frame between
+    Frames(2);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(mixer->ActiveVoices(), 1);
+    EXPECT_FALSE(mixer->VoiceHeld(1));
 }
 
 TEST_F(OpenAlTest, ClipMadeInMemoryPlaysAndSwitchingBackToSilenceCarriesOver) {

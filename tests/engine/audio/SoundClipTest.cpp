@@ -219,4 +219,30 @@ TEST(GeneratedSoundsTest, OggClipsStayCompressedWithTheirExactLengthUntilDecoded
     EXPECT_FALSE(OpenOgg(ReadAll(std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Sounds" / "Button.wav")));
 }
 
+// Streamed in pieces of any size, from the start or from a point into it, the music comes out
+// sample for sample as the full decode has it, and ends where the clip ends.
+TEST(GeneratedSoundsTest, AStreamedClipGivesTheFullDecodePieceByPieceFromAnyPoint) {
+    auto bytes = ReadAll(std::filesystem::path(SIREN_GENERATED_ASSETS_DIR) / "Sounds" / "BGM.ogg");
+    auto full = DecodeOgg(bytes);
+    ASSERT_TRUE(full);
+    auto clip = std::make_shared<const AudioClip>(*OpenOgg(bytes));
+    auto readAll = [&](ClipStream& stream, std::size_t piece) {
+        std::vector<std::int16_t> out, buffer(piece * 2);
+        while (std::size_t n = stream.Read(buffer.data(), piece)) out.insert(out.end(), buffer.begin(), buffer.begin() + n * 2);
+        return out;
+    };
+    ClipStream stream(clip);
+    ASSERT_TRUE(stream.ok());
+    EXPECT_EQ(readAll(stream, 11025), full->samples);
+    EXPECT_EQ(stream.Read(full->samples.data(), 10), 0u);  // past the end
+
+    const std::size_t from = 3 * 44100 + 17;
+    ASSERT_TRUE(stream.Seek(from));
+    EXPECT_EQ(readAll(stream, 999), std::vector<std::int16_t>(full->samples.begin() + from * 2, full->samples.end()));
+    ASSERT_TRUE(stream.Seek(0));
+    EXPECT_EQ(readAll(stream, 4096), full->samples);
+
+    EXPECT_FALSE(ClipStream(std::make_shared<const AudioClip>(*DecodeOgg(bytes))).ok());  // PCM is not streamed
+}
+
 }  // namespace

@@ -106,6 +106,16 @@ def road_objects(level):
 
 STUB = 24  # metres of side road beyond a junction
 FIRST_LAMP = 40.0  # metres along the road to the first street lamp, as tools/modelgen lays them
+LAMP_CLEARANCE = 0.5  # a lamp whose post would stand closer to the deck is left out, as in tools/modelgen
+
+
+def distance_to_road(road, x, z):
+    best = float("inf")
+    for (ax, az), (bx, bz) in zip(road, road[1:]):
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
+        best = min(best, math.hypot(x - ax - dx * t, z - az - dz * t))
+    return best
 
 
 def junctions(level):
@@ -155,6 +165,11 @@ def street_lights(level):
         side = 1 if k % 2 else -1
         off = side * (w / 2 - 1.2)
         c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        foot = side * (w / 2 + 1.0)
+        if distance_to_road(road, x + foot * c, z - foot * s_) < w / 2 + LAMP_CLEARANCE:
+            d += lk["lamps"]
+            k += 1
+            continue
         out.append({"name": f"StreetLight{k}", "position": [r(x + off * c), r(h + 6.0), r(z - off * s_)],
                     "components": [{"type": "Light", "fields": {"type": "Point", "color": "#ffd9a0",
                                                                 "intensity": 2.4, "range": 22}}]})

@@ -128,6 +128,8 @@ constexpr float kSideRoad = 24;  // metres of side road beyond a junction, as to
 // The first street lamp stands ahead of the start, out of the follow camera's face; tools/levels
 // puts the night lights in the same heads.
 constexpr float kFirstLamp = 40;
+// A lamp whose post would stand closer than this to the deck is left out (so does tools/levels).
+constexpr float kLampClearance = 0.5f;
 
 struct Road {
     std::vector<std::array<float, 2>> points;
@@ -220,6 +222,42 @@ private:
     }
     void Take(float x, float z, float radius) { placed_.push_back({x, z, radius}); }
 
+    // Turn in degrees from stretch i - 1 into stretch i at point i, positive towards the stretch's +x.
+    float Turn(size_t i) const {
+        auto& pts = road_.points;
+        if (i == 0 || i + 1 >= pts.size()) return 0;
+        float in = std::atan2(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]);
+        float out = std::atan2(pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1]);
+        float turn = (out - in) * 180 / kPi;
+        while (turn > 180) turn -= 360;
+        while (turn < -180) turn += 360;
+        return turn;
+    }
+    static bool IsJunction(size_t i) { return i % 2 == 1; }
+
+    // Where a line `x` metres beside stretch i (from point i - 1 to point i) starts and ends along
+    // it. Lines meet their neighbours' in a mitre, so nothing beside the road runs across the next
+    // stretch's deck at a bend; at the road's ends they run `reach` metres past the end point, and
+    // where a side road carries straight on, the outer line of the stretch after it starts past
+    // the side road's mouth.
+    std::pair<float, float> Span(size_t i, float x, float length, float reach) const {
+        float w = road_.width, start = -reach, end = length + reach;
+        auto mitre = [](float turn) { return std::tan(turn * kPi / 360); };
+        if (float turn = Turn(i - 1); i > 1) {
+            start = x * mitre(turn);
+            bool outer = x * turn < 0;
+            if (outer && IsJunction(i - 1) && std::fabs(turn) > 1) {
+                float s = std::sin(std::fabs(turn) * kPi / 180), c = std::cos(turn * kPi / 180);
+                start = (w / 2 + std::fabs(x) * c) / s;
+            }
+        }
+        if (float turn = Turn(i); i + 1 < road_.points.size()) {
+            bool outer = x * turn < 0;
+            end = outer && IsJunction(i) ? length + w / 2 : length - x * mitre(turn);
+        }
+        return {start, end};
+    }
+
     // Markings, kerbs or guard rails, pillars and street lamps along every stretch of road.
     void RoadFinish() {
         float h = road_.height, w = road_.width;
@@ -233,22 +271,25 @@ private:
             for (float z = 4; z + 3 < length; z += 9) b.Flat(-0.12f, z, 0.12f, z + 3, h + 0.02f);  // centre dashes
             for (float side : {-1.0f, 1.0f}) {
                 float x = side * (w / 2 - 0.55f);
-                b.Use(theme_.snowy ? w_.yellow : w_.white).Flat(x - 0.1f, 0, x + 0.1f, length, h + 0.02f);
+                auto [lineStart, lineEnd] = Span(i, x, length, 0);
+                b.Use(theme_.snowy ? w_.yellow : w_.white).Flat(x - 0.1f, lineStart, x + 0.1f, lineEnd, h + 0.02f);
                 float edge = side * (w / 2 + 0.05f);
+                auto [edgeStart, edgeEnd] = Span(i, edge, length, w / 2);
                 if (!theme_.guardRails) {
                     // A kerb on the very edge of the deck, red and white where the road bends.
-                    b.Use(w_.white).Box({edge - 0.35f, h - 0.3f, -w / 2}, {edge + 0.1f, h + 0.12f, length + w / 2});
-                    for (float z : {-w / 2, length - 1.5f})
+                    b.Use(w_.white).Box({edge - 0.35f, h - 0.3f, edgeStart}, {edge + 0.1f, h + 0.12f, edgeEnd});
+                    for (float z : {edgeStart, edgeEnd - 3.0f})
                         for (int k = 0; k < 3; ++k)
                             b.Use(w_.red).Box({edge - 0.36f, h - 0.3f, z + k * 1.2f}, {edge + 0.11f, h + 0.13f, z + k * 1.2f + 0.6f});
                 }
                 // A concrete face under the deck edge, so the road reads as a bridge deck.
-                b.Use(w_.concrete).Box({edge - 0.05f, h - 1.3f, -w / 2}, {edge + 0.15f, h - 0.05f, length + w / 2});
+                b.Use(w_.concrete).Box({edge - 0.05f, h - 1.3f, edgeStart}, {edge + 0.15f, h - 0.05f, edgeEnd});
             }
             if (theme_.guardRails)
                 for (float side : {-1.0f, 1.0f}) {
                     Frame f{a, yaw};
-                    V3 p0 = f.Apply({side * (w / 2 + 0.1f), 0, 0}), p1 = f.Apply({side * (w / 2 + 0.1f), 0, length});
+                    auto [railStart, railEnd] = Span(i, side * (w / 2 + 0.1f), length, 0);
+                    V3 p0 = f.Apply({side * (w / 2 + 0.1f), 0, railStart}), p1 = f.Apply({side * (w / 2 + 0.1f), 0, railEnd});
                     GuardRail(b, w_, p0, p1, h);
                 }
             // Pillars.
@@ -274,6 +315,8 @@ private:
             float side = n % 2 ? 1.0f : -1.0f;
             Frame f{p, yaw};
             V3 at = f.Apply({side * (w / 2 + 1.0f), -h, 0});  // on the verge, clear of the deck's edge
+            // Near the inside of a bend the verge of one stretch is under the next one's deck.
+            if (road_.Distance(at.x, at.z) < w / 2 + kLampClearance) continue;
             Builder b = B(w_.dark);
             StreetLamp(b, w_, {at, yaw + (side > 0 ? 0 : 180)}, h);
         }

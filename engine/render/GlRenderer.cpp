@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -615,6 +616,7 @@ struct GlRenderer::Impl {
     struct UiBatch {
         int program;
         GLuint texture;
+        bool blend;
         bool clipped;
         Rect clip;
         GLint first;
@@ -1007,22 +1009,36 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
     }
 
-    // A quad of the element: `a`..`b` are fractions along its width and height.
+    // A quad of the element: `a`..`b` are fractions along its width and height; the colour runs
+    // from `bottom` along b0 to `top` along b1.
     static void Quad(std::vector<UiVertex>& out, const UiDraw& d, const float shape[4], float a0, float b0, float a1,
-                     float b1, float u0, float v0, float u1, float v1) {
+                     float b1, float u0, float v0, float u1, float v1, Color bottom, Color top) {
         Vec2 o = d.corners[0], ex = d.corners[3] - d.corners[0], ey = d.corners[1] - d.corners[0];
         float w = d.width(), h = d.height();
-        auto vertex = [&](float a, float b, float u, float v) {
+        auto vertex = [&](float a, float b, float u, float v, const Color& c) {
             Vec2 p = o + ex * a + ey * b;
-            out.push_back({p.x, p.y, u, v, a * w, b * h, d.color.r, d.color.g, d.color.b, d.color.a, w, h, shape[0],
-                           shape[1], shape[2], shape[3]});
+            out.push_back({p.x, p.y, u, v, a * w, b * h, c.r, c.g, c.b, c.a, w, h, shape[0], shape[1], shape[2], shape[3]});
         };
-        vertex(a0, b0, u0, v0);
-        vertex(a1, b0, u1, v0);
-        vertex(a1, b1, u1, v1);
-        vertex(a0, b0, u0, v0);
-        vertex(a1, b1, u1, v1);
-        vertex(a0, b1, u0, v1);
+        vertex(a0, b0, u0, v0, bottom);
+        vertex(a1, b0, u1, v0, bottom);
+        vertex(a1, b1, u1, v1, top);
+        vertex(a0, b0, u0, v0, bottom);
+        vertex(a1, b1, u1, v1, top);
+        vertex(a0, b1, u0, v1, top);
+    }
+    static void Quad(std::vector<UiVertex>& out, const UiDraw& d, const float shape[4], float a0, float b0, float a1,
+                     float b1, float u0, float v0, float u1, float v1) {
+        Quad(out, d, shape, a0, b0, a1, b1, u0, v0, u1, v1, d.color, d.color);
+    }
+
+    static bool NineSliced(const UiDraw& d) {
+        const SpriteBorder& b = d.border;
+        return d.picture && (d.imageType == ui::ImageType::Sliced || d.imageType == ui::ImageType::Tiled) &&
+               (b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0);
+    }
+
+    static bool AxisAligned(const UiDraw& d) {
+        return d.corners[0].x == d.corners[1].x && d.corners[0].y == d.corners[3].y;
     }
 
     static void ImageVertices(const UiDraw& d, const float shape[4], std::vector<UiVertex>& out) {
@@ -1030,9 +1046,7 @@ struct GlRenderer::Impl {
         const Rect& r = d.uvRect;
         float u0 = r.x, u1 = r.x + r.width, v0 = 1 - r.y, v1 = 1 - (r.y + r.height);
         const SpriteBorder& b = d.border;
-        bool nine = d.picture && (d.imageType == ui::ImageType::Sliced || d.imageType == ui::ImageType::Tiled) &&
-                    (b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0);
-        if (!nine) {
+        if (!NineSliced(d)) {
             Quad(out, d, shape, 0, 0, 1, 1, u0, v0, u1, v1);
             return;
         }
@@ -1047,6 +1061,110 @@ struct GlRenderer::Impl {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 Quad(out, d, shape, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+    }
+
+    // What the UI pass needs to know of a picture, found once: whether it hides what is under it,
+    // and whether it is a top-to-bottom gradient (each row one colour). A software rasteriser
+    // spends twice as long on a filtered picture as on a plain fill, and the menu's full-screen
+    // shade is such a picture: it is drawn as a few bands of vertex colours instead.
+    struct PictureTraits {
+        std::weak_ptr<const Image> source;
+        bool opaque = true;
+        bool gradient = true;
+        // The rows the bands run between: between two of them the gradient's colours stay within
+        // a step of the straight line (a band per row would cost more than the picture).
+        std::vector<int> knots;
+    };
+    std::map<const Image*, PictureTraits> pictureTraits;
+    static constexpr size_t kMaxGradientKnots = 64;
+    static constexpr int kMaxGradientRows = 1024;  // finding the knots takes the square of the rows
+    static constexpr int kGradientTolerance = 1;  // of 255
+
+    // The first pixel of row `y`, rows past either end clamped as the sampler clamps them.
+    static const std::uint8_t* Row(const Image& image, int y) {
+        y = std::clamp(y, 0, image.height - 1);
+        return image.rgba.data() + static_cast<size_t>(y) * image.width * 4;
+    }
+
+    // Whether every row from `from` to `to` lies within the tolerance of the line between them.
+    static bool Straight(const Image& image, int from, int to) {
+        const std::uint8_t *a = Row(image, from), *b = Row(image, to);
+        for (int y = from + 1; y < to; ++y)
+            for (int c = 0; c < 4; ++c) {
+                int line = a[c] * (to - y) + b[c] * (y - from), span = to - from;
+                if (std::abs(Row(image, y)[c] * span - line) > kGradientTolerance * span) return false;
+            }
+        return true;
+    }
+
+    const PictureTraits& Traits(const std::shared_ptr<const Image>& image) {
+        auto it = pictureTraits.find(image.get());
+        if (it != pictureTraits.end() && it->second.source.lock() == image) return it->second;
+        PictureTraits t;
+        t.source = image;
+        const std::uint8_t* px = image->rgba.data();
+        const int w = image->width, h = image->height;
+        for (size_t i = 3; i < image->rgba.size() && t.opaque; i += 4) t.opaque = px[i] == 255;
+        t.gradient = h <= kMaxGradientRows;
+        for (int y = 0; y < h && t.gradient; ++y) {
+            const std::uint8_t* first = px + static_cast<size_t>(y) * w * 4;
+            for (int x = 1; x < w && t.gradient; ++x) t.gradient = std::equal(first, first + 4, first + x * 4);
+        }
+        // Each band as long as it stays straight.
+        for (int from = 0; t.gradient;) {
+            t.knots.push_back(from);
+            if (from == h - 1) break;
+            int to = from + 1;
+            while (to + 1 < h && Straight(*image, from, to + 1)) ++to;
+            from = to;
+            t.gradient = t.knots.size() < kMaxGradientKnots;
+        }
+        if (!t.gradient) t.knots.clear();
+        if (it != pictureTraits.end()) pictureTraits.erase(it);
+        return pictureTraits.emplace(image.get(), std::move(t)).first->second;
+    }
+
+    static Color RowColour(const Image& image, int y, const Color& tint) {
+        const std::uint8_t* p = Row(image, y);
+        return {p[0] / 255.0f * tint.r, p[1] / 255.0f * tint.g, p[2] / 255.0f * tint.b, p[3] / 255.0f * tint.a};
+    }
+
+    // The banded gradient's colour at texture coordinate t (0 the top row's edge): as a filtering
+    // sampler blends the rows, from one knot to the next.
+    static Color GradientAt(const Image& image, const std::vector<int>& knots, float t, const Color& tint) {
+        const float row = t * static_cast<float>(image.height) - 0.5f;
+        if (row <= static_cast<float>(knots.front())) return RowColour(image, knots.front(), tint);
+        for (size_t i = 1; i < knots.size(); ++i)
+            if (row < static_cast<float>(knots[i]))
+                return Color::Lerp(RowColour(image, knots[i - 1], tint), RowColour(image, knots[i], tint),
+                                   (row - static_cast<float>(knots[i - 1])) / static_cast<float>(knots[i] - knots[i - 1]));
+        return RowColour(image, knots.back(), tint);
+    }
+
+    // A gradient picture as bands from knot to knot across the element.
+    static void GradientVertices(const UiDraw& d, const PictureTraits& traits, std::vector<UiVertex>& out) {
+        const Image& image = *d.picture;
+        const float shape[4] = {};
+        const float t0 = 1 - d.uvRect.y, t1 = 1 - (d.uvRect.y + d.uvRect.height);  // at b = 0 and 1
+        float b = 0;
+        Color colour = GradientAt(image, traits.knots, t0, d.color);
+        auto band = [&](float next, Color nextColour) {
+            if (next <= b) return;
+            Quad(out, d, shape, 0, b, 1, next, 0, 0, 0, 0, colour, nextColour);
+            b = next, colour = nextColour;
+        };
+        if (t1 != t0) {
+            auto knot = [&](int y) {
+                float at = ((static_cast<float>(y) + 0.5f) / static_cast<float>(image.height) - t0) / (t1 - t0);
+                if (at > 0 && at < 1) band(at, RowColour(image, y, d.color));
+            };
+            // b grows as t falls: the usual case, pictures being stored top row first.
+            if (t1 < t0)
+                for (auto y = traits.knots.rbegin(); y != traits.knots.rend(); ++y) knot(*y);
+            else
+                for (int y : traits.knots) knot(y);
+        }
+        band(1, GradientAt(image, traits.knots, t1, d.color));
     }
 
     const TextLayout& LaidOut(const UiDraw& d) {
@@ -1091,53 +1209,140 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Appends what `make` writes to the run of `program`, picture, blending and the element's
+    // clip, or starts a new run.
+    template <class Make>
+    void Emit(const UiDraw& d, int program, GLuint texture, bool blend, Make make) {
+        const GLint first = static_cast<GLint>(uiVertices.size());
+        make(uiVertices);
+        const GLsizei count = static_cast<GLsizei>(uiVertices.size()) - first;
+        if (count == 0) return;
+        Rect clip = d.clipped ? d.clip : Rect{};
+        if (!uiBatches.empty()) {
+            UiBatch& last = uiBatches.back();
+            if (last.program == program && last.texture == texture && last.blend == blend && last.clipped == d.clipped &&
+                last.clip == clip) {
+                last.count += count;
+                return;
+            }
+        }
+        uiBatches.push_back({program, texture, blend, d.clipped, clip, first, count});
+    }
+
+    // A rounded panel: only its corners and its outermost pixel need the shape's distance; inside
+    // that the distance leaves the colour as it is, so the rest is a plain fill lit as the
+    // shader lights it (a software rasteriser fills it in well under half the time of the shape,
+    // and an opaque one needs no blending). The cut follows the panel's own axes, so it is made
+    // only for panels square to the screen, whose bands meet exactly.
+    void RoundedPanel(const UiDraw& d, const float shape[4]) {
+        const float w = d.width(), h = d.height(), r = d.cornerRadius;
+        const int rounded = UiKey(UiMode::Rounded, -1);
+        if (!AxisAligned(d) || r < 1) {
+            Emit(d, rounded, 0, true, [&](auto& out) { Quad(out, d, shape, 0, 0, 1, 1, 0, 0, 0, 0); });
+            return;
+        }
+        auto lit = [&](float b) {
+            float k = 0.93f + (1.05f - 0.93f) * b;
+            return Color{d.color.r * k, d.color.g * k, d.color.b * k, d.color.a};
+        };
+        const float xs[6] = {0, 1 / w, r / w, 1 - r / w, 1 - 1 / w, 1};
+        const float ys[6] = {0, 1 / h, r / h, 1 - r / h, 1 - 1 / h, 1};
+        // Per band of rows, the columns where the fill starts and ends (none in the rim's rows).
+        const int fillFrom[5] = {0, 2, 1, 2, 0}, fillTo[5] = {0, 3, 4, 3, 0};
+        Emit(d, rounded, 0, true, [&](auto& out) {
+            for (int j = 0; j < 5; ++j) {
+                if (ys[j + 1] <= ys[j]) continue;
+                auto edge = [&](float a0, float a1) {
+                    if (a1 > a0) Quad(out, d, shape, a0, ys[j], a1, ys[j + 1], 0, 0, 0, 0);
+                };
+                if (fillFrom[j] == fillTo[j]) {
+                    edge(0, 1);
+                } else {
+                    edge(0, xs[fillFrom[j]]);
+                    edge(xs[fillTo[j]], 1);
+                }
+            }
+        });
+        Emit(d, UiKey(UiMode::Flat, -1), 0, d.color.a < 1, [&](auto& out) {
+            for (int j = 1; j < 4; ++j)
+                if (ys[j + 1] > ys[j] && xs[fillTo[j]] > xs[fillFrom[j]])
+                    Quad(out, d, shape, xs[fillFrom[j]], ys[j], xs[fillTo[j]], ys[j + 1], 0, 0, 0, 0, lit(ys[j]), lit(ys[j + 1]));
+        });
+    }
+
+    void ImageElement(const UiDraw& d) {
+        const bool filled = d.imageType == ui::ImageType::Filled && d.fillAmount < 1;
+        const int fill = filled ? static_cast<int>(d.fillMethod) : -1;
+        const float shape[4] = {d.cornerRadius, d.fillAmount, static_cast<float>(d.fillOrigin), d.fillClockwise ? 1.0f : 0.0f};
+        auto plain = [&](auto& out) { ImageVertices(d, shape, out); };
+        if (d.cornerRadius > 0) {
+            if (filled)
+                Emit(d, UiKey(UiMode::Rounded, fill), 0, true, plain);
+            else
+                RoundedPanel(d, shape);
+            return;
+        }
+        // Where nothing shows through, blending would only repeat what the colour says.
+        const bool solid = d.color.a >= 1 && !filled;
+        if (!Drawable(d.picture)) {
+            Emit(d, UiKey(UiMode::Flat, fill), 0, !solid, plain);
+            return;
+        }
+        const PictureTraits& traits = Traits(d.picture);
+        if (traits.gradient && !filled && !NineSliced(d)) {
+            Emit(d, UiKey(UiMode::Flat, -1), 0, !(solid && traits.opaque), [&](auto& out) { GradientVertices(d, traits, out); });
+            return;
+        }
+        Emit(d, UiKey(UiMode::Picture, fill), Texture(d.picture), !(solid && traits.opaque), plain);
+    }
+
+    // An opaque plain fill over the whole screen with nothing drawn before it (a menu's
+    // backdrop) is the clear colour instead: one pass over every pixel fewer.
+    static bool Backdrop(const RenderFrame& frame) {
+        if (frame.hasCamera || frame.ui.empty()) return false;
+        const UiDraw& d = frame.ui.front();
+        if (d.kind != UiDrawKind::Image || Drawable(d.picture) || d.cornerRadius > 0 || d.color.a < 1 || !AxisAligned(d) ||
+            (d.imageType == ui::ImageType::Filled && d.fillAmount < 1))
+            return false;
+        const Vec2 lo = d.corners[0], hi = d.corners[2];
+        bool covers = lo.x <= 0 && lo.y <= 0 && hi.x >= static_cast<float>(frame.width) && hi.y >= static_cast<float>(frame.height);
+        if (covers && d.clipped)
+            covers = d.clip.x <= 0 && d.clip.y <= 0 && d.clip.x + d.clip.width >= static_cast<float>(frame.width) &&
+                     d.clip.y + d.clip.height >= static_cast<float>(frame.height);
+        return covers;
+    }
+
     // Every element's vertices into one buffer, in draw order, cut into runs of one program,
-    // picture and clip.
+    // picture, blending and clip.
     void BuildUi(const RenderFrame& frame) {
         uiVertices.clear();
         uiBatches.clear();
-        for (auto& d : frame.ui) {
-            const GLint first = static_cast<GLint>(uiVertices.size());
-            int program;
-            GLuint texture;
-            if (d.kind == UiDrawKind::Text) {
-                TextVertices(d, uiVertices);
-                program = UiKey(UiMode::Text, -1);
-                texture = atlasTexture;
-            } else {
-                bool filled = d.imageType == ui::ImageType::Filled && d.fillAmount < 1;
-                const float shape[4] = {d.cornerRadius, d.fillAmount, static_cast<float>(d.fillOrigin),
-                                        d.fillClockwise ? 1.0f : 0.0f};
-                ImageVertices(d, shape, uiVertices);
-                UiMode mode = d.cornerRadius > 0 ? UiMode::Rounded : Drawable(d.picture) ? UiMode::Picture : UiMode::Flat;
-                program = UiKey(mode, filled ? static_cast<int>(d.fillMethod) : -1);
-                texture = mode == UiMode::Picture ? Texture(d.picture) : 0;
-            }
-            const GLsizei count = static_cast<GLsizei>(uiVertices.size()) - first;
-            if (count == 0) continue;
-            Rect clip = d.clipped ? d.clip : Rect{};
-            if (!uiBatches.empty()) {
-                UiBatch& last = uiBatches.back();
-                if (last.program == program && last.texture == texture && last.clipped == d.clipped && last.clip == clip) {
-                    last.count += count;
-                    continue;
-                }
-            }
-            uiBatches.push_back({program, texture, d.clipped, clip, first, count});
+        for (size_t i = Backdrop(frame) ? 1 : 0; i < frame.ui.size(); ++i) {
+            const UiDraw& d = frame.ui[i];
+            if (d.kind == UiDrawKind::Text)
+                Emit(d, UiKey(UiMode::Text, -1), atlasTexture, true, [&](auto& out) { TextVertices(d, out); });
+            else
+                ImageElement(d);
         }
     }
 
-    void DrawUi(const RenderFrame& frame) {
+    // Lays the frame's UI out; says the colour to clear to when a backdrop stands in for it.
+    std::optional<Color> PrepareUi(const RenderFrame& frame) {
         int generation = font.atlas().generation();
         BuildUi(frame);
         // The atlas filled up and was cleared while the frame's texts were laid out: the ones
         // before that point at cleared glyphs, so lay them all out again.
         if (font.atlas().generation() != generation) BuildUi(frame);
+        if (frames % 300 == 0)
+            std::erase_if(pictureTraits, [](auto& entry) { return entry.second.source.expired(); });
+        return Backdrop(frame) ? std::optional<Color>(frame.ui.front().color) : std::nullopt;
+    }
+
+    void DrawUi(const RenderFrame& frame) {
         if (uiBatches.empty()) return;
         UploadAtlas();
 
         glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // A multisampled window smooths the 3D edges only: the UI keeps the exact pixels it has
         // everywhere else (screenshots, offscreen frames).
@@ -1153,6 +1358,7 @@ struct GlRenderer::Impl {
         const Mat4 projection = Mat4::Ortho(0, static_cast<float>(frame.width), 0, static_cast<float>(frame.height));
         int program = -1;
         GLuint texture = 0;
+        std::optional<bool> blending;
         std::optional<Rect> scissor;
         glDisable(GL_SCISSOR_TEST);
         for (const UiBatch& b : uiBatches) {
@@ -1166,6 +1372,13 @@ struct GlRenderer::Impl {
             if (b.texture != 0 && b.texture != texture) {
                 texture = b.texture;
                 glBindTexture(GL_TEXTURE_2D, texture);
+            }
+            if (b.blend != blending) {
+                blending = b.blend;
+                if (b.blend)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
             }
             std::optional<Rect> wanted = b.clipped ? std::optional<Rect>(b.clip) : std::nullopt;
             if (wanted != scissor) {
@@ -1185,7 +1398,8 @@ struct GlRenderer::Impl {
     void Draw(const RenderFrame& frame) {
         ++frames;
         glViewport(0, 0, frame.width, frame.height);
-        Color clear = frame.hasCamera ? frame.camera.clearColor : Color{0.08f, 0.09f, 0.11f, 1};
+        const std::optional<Color> backdrop = PrepareUi(frame);
+        Color clear = backdrop ? *backdrop : frame.hasCamera ? frame.camera.clearColor : Color{0.08f, 0.09f, 0.11f, 1};
         glDisable(GL_SCISSOR_TEST);
         glClearColor(clear.r, clear.g, clear.b, 1);
         glDepthMask(GL_TRUE);

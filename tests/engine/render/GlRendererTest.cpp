@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/canvas/CanvasScaler.h"
+#include "engine/canvas/RawImage.h"
 #include "engine/canvas/Sprite.h"
 #include "engine/canvas/Text.h"
 #include "engine/platform/Window.h"
@@ -326,6 +329,155 @@ TEST_F(GlRendererTest, TextsInkFromEitherFontAndBoldFadesLikeRegular) {
     EXPECT_GE(inks[1].columns, inks[0].columns + 2) << "bold strokes are wider";
     EXPECT_NEAR(inks[1].maxRed, inks[0].maxRed, 8) << "a half-faded bold text is as bright as a regular one";
     EXPECT_LT(inks[1].maxRed, 150);
+}
+
+// A reference for the UI's pixels: `colour` at `alpha` over the background, as 8-bit channels.
+std::array<int, 3> Over(const std::uint8_t* background, Color colour, float alpha) {
+    auto channel = [&](float c, int under) {
+        return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255 * alpha + under * (1 - alpha)));
+    };
+    return {channel(colour.r, background[0]), channel(colour.g, background[1]), channel(colour.b, background[2])};
+}
+
+// Pixels of `area` (lower-left origin) that differ from `expected` by more than `tolerance` in a
+// channel, described.
+std::vector<std::string> Mismatches(const Image& image, int x0, int y0, int x1, int y1, int tolerance,
+                                    const std::function<std::array<int, 3>(int x, int y)>& expected) {
+    std::vector<std::string> found;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+            auto want = expected(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - want[c]) > tolerance) {
+                    found.push_back(std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " +
+                                    std::to_string(p[1]) + " " + std::to_string(p[2]) + " for " + std::to_string(want[0]) +
+                                    " " + std::to_string(want[1]) + " " + std::to_string(want[2]));
+                    break;
+                }
+        }
+    return found;
+}
+
+// A rounded panel, opaque or see-through, at a position between pixels: every pixel in and
+// around it is its rounded shape's coverage of its colour, lit from the top, over what is behind.
+TEST_F(GlRendererTest, ARoundedPanelIsItsShapeToTheLastPixel) {
+    PixelCanvas();
+    struct Case {
+        Vec2 min, size;
+        float alpha;
+    };
+    const Case cases[] = {{{10.3f, 20.6f}, {140, 90}, 1}, {{170.7f, 15.2f}, {120, 36}, 0.6f}, {{170.2f, 70.4f}, {40, 100}, 0.8f}};
+    const Color colour{0.9f, 0.35f, 0.2f, 1};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* image = Panel("Card" + std::to_string(i), cases[i].min, cases[i].size)->GetComponent<ui::Image>();
+        image->type = ui::ImageType::Sliced;
+        image->color = {colour.r, colour.g, colour.b, cases[i].alpha};
+    }
+    Image image = RenderOneFrame();
+    const std::uint8_t* background = Pixel(image, kWidth - 1, kHeight - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "panel at " << c.min.x << ", " << c.min.y);
+        const float w = c.size.x, h = c.size.y, radius = std::min(18.0f, std::min(w, h) / 2);
+        auto expected = [&](int x, int y) {
+            Vec2 p{x + 0.5f - c.min.x, y + 0.5f - c.min.y};
+            if (p.x < 0 || p.y < 0 || p.x > w || p.y > h) return Over(background, colour, 0);
+            float qx = std::fabs(p.x - w / 2) - (w / 2 - radius), qy = std::fabs(p.y - h / 2) - (h / 2 - radius);
+            float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+            float light = 0.93f + 0.12f * std::clamp(p.y / h, 0.0f, 1.0f);
+            return Over(background, {colour.r * light, colour.g * light, colour.b * light, 1}, c.alpha * std::clamp(0.5f - d, 0.0f, 1.0f));
+        };
+        int x0 = static_cast<int>(c.min.x) - 2, y0 = static_cast<int>(c.min.y) - 2;
+        auto wrong = Mismatches(image, x0, y0, x0 + static_cast<int>(w) + 5, y0 + static_cast<int>(h) + 5, 2, expected);
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, the first " << wrong.front();
+    }
+}
+
+// A picture whose rows are each one colour, stretched, cut by a raw image's rectangle or faded:
+// each pixel is what filtering the picture's rows gives there, over what is behind.
+TEST_F(GlRendererTest, AGradientPictureShowsTheRowsItBlends) {
+    PixelCanvas();
+    // Top row first; two see-through rows, and no three rows in a straight line.
+    const std::uint32_t rows[6] = {0xFF0000FF, 0xFF8000C8, 0x00FF00FF, 0x0000FF64, 0x282828FF, 0xF0F0F0FF};
+    Image picture;
+    picture.width = 3, picture.height = 6;
+    for (std::uint32_t row : rows)
+        for (int x = 0; x < 3; ++x)
+            for (int shift : {24, 16, 8, 0}) picture.rgba.push_back(static_cast<std::uint8_t>(row >> shift));
+    auto sprite = Sprite::FromImage(picture);
+    struct Case {
+        float x;
+        Rect uv;
+        float alpha;
+    };
+    const Case cases[] = {{10, {0, 0, 1, 1}, 1}, {110, {0, 0.3f, 1, 0.45f}, 1}, {210, {0, 0, 1, 1}, 0.5f}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* go = Box("Shade" + std::to_string(i), {cases[i].x, 10}, {60, 160});
+        auto* raw = go->AddComponent<RawImage>();
+        raw->texture.value = sprite;
+        raw->uvRect = cases[i].uv;
+        raw->color = {1, 1, 1, cases[i].alpha};
+    }
+    Image image = RenderOneFrame();
+    const std::uint8_t* background = Pixel(image, kWidth - 1, kHeight - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "picture at " << c.x);
+        auto expected = [&](int, int y) {
+            // Where the sampler looks (0 the top row's edge), and the rows it blends there.
+            float b = (y + 0.5f - 10) / 160, t = 1 - c.uv.y - c.uv.height * b;
+            float row = std::clamp(t * 6 - 0.5f, 0.0f, 5.0f);
+            int above = static_cast<int>(row), below = std::min(above + 1, 5);
+            auto at = [&](int r, int shift) { return static_cast<float>(rows[r] >> shift & 0xFF) / 255; };
+            auto mix = [&](int shift) { return at(above, shift) + (at(below, shift) - at(above, shift)) * (row - static_cast<float>(above)); };
+            return Over(background, {mix(24), mix(16), mix(8), 1}, mix(0) * c.alpha);
+        };
+        int x = static_cast<int>(c.x) + 30;
+        auto wrong = Mismatches(image, x, 11, x + 1, 169, 3, expected);
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, the first " << wrong.front();
+    }
+}
+
+// What is see-through still shows what is behind it: a picture's transparent middle, a faded
+// opaque picture, a faded fill; what is not hides it exactly, and so does a backdrop over the
+// whole screen, while a faded one lets the background through.
+TEST_F(GlRendererTest, OnlyWhatIsOpaqueHidesWhatIsBehindIt) {
+    PixelCanvas();
+    Panel("Red", {0, 0}, {320, 120})->GetComponent<ui::Image>()->color = {1, 0, 0, 1};
+    auto holed = Sprite::FromImage(Blocks(4, 4, [](int, int) { return 0x0000FFu; }));
+    Image withHole = holed->pixels ? *holed->pixels : Image{};
+    for (int y = 1; y < 3; ++y)
+        for (int x = 1; x < 3; ++x) withHole.rgba[(static_cast<size_t>(y) * 4 + x) * 4 + 3] = 0;
+    auto* hole = Panel("Holed", {10, 10}, {80, 80})->GetComponent<ui::Image>();
+    hole->SetSprite(Sprite::FromImage(withHole));
+    auto* faded = Panel("FadedPicture", {110, 10}, {80, 80})->GetComponent<ui::Image>();
+    faded->SetSprite(holed);
+    faded->color = {1, 1, 1, 0.5f};
+    Panel("FadedFill", {210, 10}, {40, 80})->GetComponent<ui::Image>()->color = {0, 1, 0, 0.5f};
+    Panel("Fill", {260, 10}, {40, 80})->GetComponent<ui::Image>()->color = {0, 1, 0, 1};
+
+    Image image = RenderOneFrame();
+    struct Probe {
+        int x, y;
+        std::array<int, 3> colour;
+    };
+    const Probe probes[] = {{15, 15, {0, 0, 255}}, {50, 50, {255, 0, 0}}, {150, 50, {128, 0, 128}},
+                            {230, 50, {128, 128, 0}}, {280, 50, {0, 255, 0}}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(Pixel(image, p.x, p.y)[c], p.colour[c], 2);
+    }
+
+    const Image cleared = RenderOneFrame();
+    auto* backdrop = Panel("Backdrop", {-10, -10}, {340, 200})->GetComponent<ui::Image>();
+    backdrop->transform()->SetSiblingIndex(0);
+    for (float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        backdrop->color = {0.2f, 0.4f, 0.6f, alpha};
+        Image image = RenderOneFrame();
+        auto want = Over(Pixel(cleared, 5, 170), {0.2f, 0.4f, 0.6f, 1}, alpha);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(Pixel(image, 5, 170)[c], want[c], 2);
+        EXPECT_EQ(Pixel(image, 280, 50)[1], 255) << "the fill is still drawn over it";
+    }
 }
 
 }  // namespace

@@ -321,7 +321,10 @@ Canvas Backdrop(Rgba skyTop, Rgba skyBottom, Rgba sun, Rgba hills, Rgba city, Rg
     c.FillVertical(Box(0, 0, w, h), skyTop, skyBottom);
     c.Fill(Circle({720, 150}, 80), Mix(sun, skyBottom, 0.6f));
     c.Fill(Circle({720, 150}, 56), sun);
-    for (int i = 0; i < 5; ++i) c.Fill(Box(80 + i * 190.0f, 70 + (i % 3) * 34.0f, 120, 26, 13), Hex(0xffffff, 0.55f));
+    // Clouds keep clear of the screens' titles in the upper middle, the sun and the top bar's
+    // counters and buttons, so none of them seems to pass through a plate or a word.
+    const float clouds[][3] = {{40, 112, 150}, {215, 170, 110}, {840, 112, 96}, {830, 250, 120}};
+    for (auto& [x, y, length] : clouds) c.Fill(Box(x, y, length, 26, 13), Hex(0xffffff, 0.55f));
     c.Fill(Circle({180, 520}, 260), hills);
     c.Fill(Circle({760, 560}, 300), Mix(hills, skyBottom, 0.2f));
     // Buildings of fixed, varied heights (no random numbers: the picture is the same every build).

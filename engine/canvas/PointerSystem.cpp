@@ -1,6 +1,7 @@
 #include "engine/canvas/PointerSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -20,27 +21,44 @@ namespace {
 
 bool Live(const GameObject* object) { return object && !object->IsDestroying() && object->activeInHierarchy(); }
 
-template <class H>
-std::vector<H*> HandlersOn(GameObject* object) {
-    std::vector<H*> out;
-    if (!Live(object)) return out;
+template <class H, class Each>
+void ForEachHandlerOn(GameObject* object, Each each) {
+    if (!Live(object)) return;
     for (auto& c : object->components())
         if (!c->IsDestroying() && c->isActiveAndEnabled())
-            if (auto* h = ComponentAs<H>(c.get())) out.push_back(h);
-    return out;
+            if (auto* h = ComponentAs<H>(c.get())) each(h);
 }
 
 // The object itself or its nearest ancestor with a handler of that kind.
 template <class H>
 GameObject* HandlerFor(GameObject* object) {
-    for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
-        if (!HandlersOn<H>(t->gameObject()).empty()) return t->gameObject();
+    for (Transform* t = object ? object->transform() : nullptr; t; t = t->parent()) {
+        bool any = false;
+        ForEachHandlerOn<H>(t->gameObject(), [&](H*) { any = true; });
+        if (any) return t->gameObject();
+    }
     return nullptr;
 }
 
 template <class H, class Call>
 void Execute(GameObject* object, const char* event, Call call) {
-    for (H* handler : HandlersOn<H>(object)) {
+    // The handlers as they are now: one of them may add or remove components. An object has a
+    // few at most, so they are listed on the stack, and on the heap only past that.
+    constexpr size_t kOnStack = 8;
+    std::array<H*, kOnStack> listed{};
+    std::vector<H*> more;
+    size_t count = 0;
+    ForEachHandlerOn<H>(object, [&](H* h) {
+        if (count == kOnStack) more.assign(listed.begin(), listed.end());
+        if (count < kOnStack)
+            listed[count] = h;
+        else
+            more.push_back(h);
+        ++count;
+    });
+    H* const* handlers = count > kOnStack ? more.data() : listed.data();
+    for (size_t i = 0; i < count; ++i) {
+        H* handler = handlers[i];
         auto* component = dynamic_cast<Component*>(handler);
         // An earlier handler of the same event may have switched this one off.
         if (!component || !component->isActiveAndEnabled()) continue;
@@ -106,8 +124,8 @@ void PointerSystem::RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& hit
 }
 
 GameObject* PointerSystem::TopmostAt(Vec2 screenPoint) const {
-    auto hits = RaycastAll(screenPoint);
-    return hits.empty() ? nullptr : hits.front().gameObject;
+    RaycastAll(screenPoint, topmostHits_);
+    return topmostHits_.empty() ? nullptr : topmostHits_.front().gameObject;
 }
 
 bool PointerSystem::IsPointerOverGameObject(int pointerId) const {
@@ -118,8 +136,32 @@ bool PointerSystem::IsPointerOverGameObject(int pointerId) const {
 void PointerSystem::ProcessFrame() {
     auto& input = engine_.Service<Input>();
     // A handler may queue more input; that belongs to the next frame, so walk a copy.
-    auto events = input.pointerEvents();
-    for (auto& event : events) Dispatch(event);
+    dispatching_.assign(input.pointerEvents().begin(), input.pointerEvents().end());
+    for (auto& event : dispatching_) Dispatch(event);
+}
+
+PointerSystem::PointerState& PointerSystem::Track(int pointerId) {
+    if (auto it = pointers_.find(pointerId); it != pointers_.end()) return it->second;
+    if (spareStates_.empty()) return pointers_[pointerId];
+    // A finger put down again takes the state a lifted one left, with the room its lists had.
+    auto node = std::move(spareStates_.back());
+    spareStates_.pop_back();
+    node.key() = pointerId;
+    PointerState& state = node.mapped();
+    auto hovered = std::move(state.hovered);
+    hovered.clear();
+    state = PointerState{};
+    state.hovered = std::move(hovered);
+    return pointers_.insert(std::move(node)).position->second;
+}
+
+void PointerSystem::Forget(int pointerId) {
+    auto node = pointers_.extract(pointerId);
+    if (!node) return;
+    PointerState& state = node.mapped();
+    state.hovered.clear();
+    state.press.Reset(), state.rawPress.Reset(), state.drag.Reset();
+    spareStates_.push_back(std::move(node));
 }
 
 PointerEventData PointerSystem::MakeEventData(int pointerId, const PointerState& state, Vec2 delta,
@@ -138,9 +180,14 @@ PointerEventData PointerSystem::MakeEventData(int pointerId, const PointerState&
 }
 
 void PointerSystem::UpdateHover(int pointerId, PointerState& state, GameObject* target) {
-    std::vector<GameObject*> chain;
+    // The lists borrow buffers kept between calls (a handler that dispatches again meanwhile
+    // finds them taken and makes its own).
+    std::vector<GameObject*> chain, old;
+    chain.swap(hoverChain_);
+    old.swap(hoverOld_);
+    chain.clear();
+    old.clear();
     for (Transform* t = target ? target->transform() : nullptr; t; t = t->parent()) chain.push_back(t->gameObject());
-    std::vector<GameObject*> old;
     for (auto& ref : state.hovered)
         if (auto* g = ref.Get()) old.push_back(g);
     auto contains = [](const std::vector<GameObject*>& v, GameObject* g) { return std::find(v.begin(), v.end(), g) != v.end(); };
@@ -153,13 +200,15 @@ void PointerSystem::UpdateHover(int pointerId, PointerState& state, GameObject* 
     for (GameObject* g : chain)
         if (!contains(old, g))
             Execute<IPointerEnterHandler>(g, "OnPointerEnter", [&](IPointerEnterHandler* h) { h->OnPointerEnter(data); });
+    chain.swap(hoverChain_);
+    old.swap(hoverOld_);
 }
 
 void PointerSystem::Dispatch(const PointerEvent& event) {
     const int id = event.pointerId;
     const bool isMouse = id == kMousePointerId;
     bool known = pointers_.contains(id);
-    PointerState& state = pointers_[id];
+    PointerState& state = Track(id);
     Vec2 delta = known ? event.position - state.position : Vec2{};
     state.position = event.position;
     GameObject* hit = TopmostAt(event.position);
@@ -181,7 +230,7 @@ void PointerSystem::Dispatch(const PointerEvent& event) {
         case PointerEventType::Move: {
             // A finger that is not on the glass is over nothing.
             if (!isMouse && !state.down) {
-                pointers_.erase(id);
+                Forget(id);
                 return;
             }
             UpdateHover(id, state, hit);
@@ -219,7 +268,7 @@ void PointerSystem::Dispatch(const PointerEvent& event) {
         }
         case PointerEventType::Up: {
             if (!state.down) {
-                if (!isMouse) pointers_.erase(id);
+                if (!isMouse) Forget(id);
                 return;
             }
             UpdateHover(id, state, hit);
@@ -227,7 +276,7 @@ void PointerSystem::Dispatch(const PointerEvent& event) {
             // A lifted finger leaves whatever it was over; the mouse stays where it is.
             if (!isMouse) {
                 UpdateHover(id, state, nullptr);
-                pointers_.erase(id);
+                Forget(id);
             }
             return;
         }

@@ -65,13 +65,20 @@ private:
         Ref<GameObject> press, rawPress, drag;
     };
     void ProcessFrame();
+    PointerState& Track(int pointerId);
+    void Forget(int pointerId);
     void UpdateHover(int pointerId, PointerState& state, GameObject* target);
     PointerEventData MakeEventData(int pointerId, const PointerState& state, Vec2 delta, GameObject* current) const;
 
     Engine& engine_;
     std::map<int, PointerState> pointers_;
     int inputSystem_ = 0;
-    mutable std::vector<Canvas*> canvases_;  // kept between hit tests so they need not allocate
+    // Kept between hit tests and presses so they need not allocate.
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<RaycastResult> topmostHits_;
+    std::vector<PointerEvent> dispatching_;
+    std::vector<GameObject*> hoverChain_, hoverOld_;
+    std::vector<std::map<int, PointerState>::node_type> spareStates_;
 };
 
 // For scripts and the scenario runner: the centre of the element's rectangle in screen pixels

@@ -40,8 +40,8 @@ void Selectable::Awake() {
 void Selectable::OnEnable() { ApplyTransition(); }
 
 void Selectable::OnDisable() {
-    pressedBy_.clear();
-    hoveredBy_.clear();
+    pressedBy_.Clear();
+    hoveredBy_.Clear();
     ApplyTransition();
 }
 
@@ -49,22 +49,22 @@ void Selectable::OnDisable() {
 void Selectable::Update() { ApplyTransition(); }
 
 void Selectable::OnPointerDown(const PointerEventData& eventData) {
-    pressedBy_.insert(eventData.pointerId);
+    pressedBy_.Add(eventData.pointerId);
     ApplyTransition();
 }
 
 void Selectable::OnPointerUp(const PointerEventData& eventData) {
-    pressedBy_.erase(eventData.pointerId);
+    pressedBy_.Remove(eventData.pointerId);
     ApplyTransition();
 }
 
 void Selectable::OnPointerEnter(const PointerEventData& eventData) {
-    hoveredBy_.insert(eventData.pointerId);
+    hoveredBy_.Add(eventData.pointerId);
     ApplyTransition();
 }
 
 void Selectable::OnPointerExit(const PointerEventData& eventData) {
-    hoveredBy_.erase(eventData.pointerId);
+    hoveredBy_.Remove(eventData.pointerId);
     ApplyTransition();
 }
 

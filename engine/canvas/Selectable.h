@@ -1,5 +1,6 @@
 #pragma once
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "engine/canvas/EnumField.h"
 #include "engine/canvas/Graphic.h"
@@ -56,7 +57,18 @@ protected:
     void ApplyTransition();
 
 private:
-    std::set<int> pressedBy_, hoveredBy_;
+    // The pointers pressing and hovering it: a few at most, kept in vectors that keep their room
+    // between presses, so pressing a button allocates nothing after its first time.
+    struct PointerIds {
+        std::vector<int> ids;
+        void Add(int id) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        }
+        void Remove(int id) { std::erase(ids, id); }
+        void Clear() { ids.clear(); }
+        bool empty() const { return ids.empty(); }
+    };
+    PointerIds pressedBy_, hoveredBy_;
 };
 
 }  // namespace engine

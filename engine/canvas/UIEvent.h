@@ -4,7 +4,9 @@
 // wiring is part of the element's layout, so it runs first; code that wants the last word adds a
 // listener. Each call runs inside the engine's failure guard: one failing handler is logged and
 // the others still run.
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ public:
 
     // Returns a handle for RemoveListener.
     int AddListener(Listener listener) {
-        listeners_.push_back({nextHandle_, std::move(listener)});
+        listeners_.push_back({nextHandle_, std::make_shared<const Listener>(std::move(listener))});
         return nextHandle_++;
     }
     void RemoveListener(int handle) {
@@ -37,15 +39,25 @@ public:
     void Invoke(const std::function<std::string()>& origin, Args... args) const {
         for (auto& call : persistentCalls)
             Guarded([&] { return origin() + " -> " + call.component + "." + call.operation; }, [&] { call.Invoke(); });
-        // A listener may add or remove listeners; this round calls the ones present now.
-        auto snapshot = listeners_;
-        for (auto& entry : snapshot) Guarded(origin, [&] { entry.listener(args...); });
+        // A listener may add or remove listeners; this round calls the ones present now, each
+        // held while it runs. An element has a few at most, so they are listed on the stack.
+        constexpr size_t kOnStack = 8;
+        if (listeners_.size() > kOnStack) {
+            std::vector<std::shared_ptr<const Listener>> snapshot;
+            for (auto& entry : listeners_) snapshot.push_back(entry.listener);
+            for (auto& listener : snapshot) Guarded(origin, [&] { (*listener)(args...); });
+            return;
+        }
+        std::array<std::shared_ptr<const Listener>, kOnStack> snapshot;
+        size_t count = 0;
+        for (auto& entry : listeners_) snapshot[count++] = entry.listener;
+        for (size_t i = 0; i < count; ++i) Guarded(origin, [&] { (*snapshot[i])(args...); });
     }
 
 private:
     struct Entry {
         int handle;
-        Listener listener;
+        std::shared_ptr<const Listener> listener;
     };
     std::vector<Entry> listeners_;
     int nextHandle_ = 1;

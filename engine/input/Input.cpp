@@ -59,9 +59,11 @@ void Input::ApplyQueuedEvents() {
         t.deltaPosition = {};
     }
 
-    std::vector<KeyEvent> keys;
-    keys.swap(queuedKeys_);
-    for (auto& k : keys) {
+    // The queues are swapped with buffers kept for it, so queueing allocates nothing once they
+    // have grown to a frame's worth.
+    applyingKeys_.swap(queuedKeys_);
+    queuedKeys_.clear();
+    for (auto& k : applyingKeys_) {
         if (k.down) {
             // Auto-repeat from the platform is not a new press.
             if (held_.insert(k.key).second) down_.insert(k.key);
@@ -70,9 +72,9 @@ void Input::ApplyQueuedEvents() {
         }
     }
 
-    std::vector<PointerEvent> pointers;
-    pointers.swap(queuedPointers_);
-    for (auto& p : pointers) ApplyPointer(p);
+    applyingPointers_.swap(queuedPointers_);
+    queuedPointers_.clear();
+    for (auto& p : applyingPointers_) ApplyPointer(p);
 
     float dt = engine_.time().unscaledDeltaTime;
     for (auto& axis : axes_) {

@@ -106,8 +106,8 @@ private:
 
     Engine& engine_;
     int system_ = 0;
-    std::vector<PointerEvent> queuedPointers_;
-    std::vector<KeyEvent> queuedKeys_;
+    std::vector<PointerEvent> queuedPointers_, applyingPointers_;
+    std::vector<KeyEvent> queuedKeys_, applyingKeys_;
     std::vector<PointerEvent> frameEvents_;
     std::set<std::string, std::less<>> held_, down_, up_;
     std::vector<Touch> touches_;

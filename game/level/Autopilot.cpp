@@ -147,10 +147,9 @@ void Autopilot::Drive() {
         decided_.push_back({now + reflexes_.lateBy, wanted});
         nextDecision_ = now + reflexes_.decideEvery;
     }
-    while (!decided_.empty() && decided_.front().due <= now) {
-        acting_ = decided_.front().wanted;
-        decided_.pop_front();
-    }
+    auto due = decided_.begin();
+    for (; due != decided_.end() && due->due <= now; ++due) acting_ = due->wanted;
+    decided_.erase(decided_.begin(), due);
     Apply(acting_);
 }
 

@@ -5,7 +5,6 @@
 // played (its children are the road's corner points, in driving order) and looks at nothing the
 // player could not see: where the vehicle is, how fast it goes and where the road turns.
 #include <array>
-#include <deque>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -66,7 +65,9 @@ private:
     Reflexes reflexes_;
     int system_ = 0;
     double nextDecision_ = 0;
-    std::deque<Decision> decided_;  // not carried out yet
+    // Not carried out yet, oldest first: a reflex delay's worth, so a vector taken from the front
+    // keeps its room where a deque would allocate as it moves along.
+    std::vector<Decision> decided_;
     Wanted acting_{};
     bool on_ = false;
     std::array<Finger, kControls> fingers_;

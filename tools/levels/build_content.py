@@ -50,8 +50,8 @@ LOOKS = {
     "snow": {"sky": "#cfe0ee", "fog": [90, 420], "fogColor": "#dfe8f0", "sun": ("#ffffff", 1.0, [45, -40, 0]),
              "field": "#eef3f7"},
 }
-SITE = "#e5413a"
 CROSS = "#d7263d"
+POST = "#e8ebef"
 
 
 def r(v):
@@ -185,15 +185,19 @@ def site(level, w):
                 # The crashed car on one side of the road, the injured on their stretchers on the other.
                 model("Accident", "Models/World/AccidentScene", (-(w / 2 + 2.8), 0, 0)),
                 model("Injured", "Models/World/Stretchers", (w / 2 + 2.8, 0, 0), 180),
-                box("Beacon", (0, 6, 0), (0.8, 0.8, 0.8), 45, SITE, False)]
+                # Marks the spot from afar, above the road between the two zones.
+                model("Beacon", "Models/World/SiteMarker", (0, 6, 0))]
     return {"name": "RescueSite", "position": [r(x), h, r(z)], "rotation": [0, r(yaw), 0], "children": children}
 
 
 def destination(level, w):
     (x, z), yaw = point_at(level["road"], level["destination"])
     h = level["height"]
+    # The gantry the drive ends under: a red beam on two posts at the edges of the deck.
+    posts = [box(f"GatePost{side}", (x * (w / 2 + 0.3), 2.9, 0), (0.35, 5.8, 0.35), 0, POST, False)
+             for side, x in (("Left", -1), ("Right", 1))]
     children = [zone("collide1", -3, w), zone("collide2", 3, w),
-                box("Gate", (0, 5.5, 0), (w + 1, 0.6, 0.6), 0, CROSS, False)]
+                box("Gate", (0, 5.5, 0), (w + 1, 0.6, 0.6), 0, CROSS, False)] + posts
     return {"name": "finaldestination", "active": False, "position": [r(x), h, r(z)], "rotation": [0, r(yaw), 0],
             "children": children}
 

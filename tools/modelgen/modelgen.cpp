@@ -105,6 +105,23 @@ Model Stretchers() {
 
 // A chunky arrow pointing along +z with its flat face up; the game turns it towards the target
 // and rolls it towards the camera.
+// Floats over the road at the rescue site: a white board with a red cross on both faces, lit
+// from within so it reads in fog and at night, square to the road so the player sees it face on.
+Model SiteMarker() {
+    Model m;
+    int board = m.AddMaterial(Glow("MarkerBoard", 0xffffff, 0.35f));
+    int cross = m.AddMaterial(Glow("MarkerCross", 0xe5413a, 0.6f));
+    Node& n = m.AddNode("SiteMarker");
+    Builder b(n, board);
+    b.Box({-1.25f, -1.25f, -0.08f}, {1.25f, 1.25f, 0.08f});
+    b.Use(cross);
+    for (float z : {-0.12f, 0.08f}) {
+        b.Box({-0.32f, -0.95f, z}, {0.32f, 0.95f, z + 0.04f});
+        b.Box({-0.95f, -0.32f, z}, {0.95f, 0.32f, z + 0.04f});
+    }
+    return m;
+}
+
 Model GuideArrow() {
     Model m;
     int gold = m.AddMaterial(Glow("Arrow", 0xffd23f, 0.55f));
@@ -606,6 +623,7 @@ int main(int argc, char** argv) {
     save(AccidentScene(), "World/AccidentScene");
     save(Stretchers(), "World/Stretchers");
     save(GuideArrow(), "World/GuideArrow");
+    save(SiteMarker(), "World/SiteMarker");
 
     std::ifstream in(argv[2]);
     Json levels = Json::parse(in, nullptr, false);

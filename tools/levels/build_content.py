@@ -94,8 +94,12 @@ def road_objects(level):
     for i, (a, b) in enumerate(zip(road, road[1:])):
         length = math.dist(a, b)
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-        # Each piece runs half a width past both of its ends, so corners have no gap.
-        out.append(box(f"Road{i}", (mid[0], h - 0.5, mid[1]), (w, 1, length + w), heading(a, b)))
+        # Each piece runs half a width past both of its ends, so corners have no gap; the first one
+        # also runs back behind the start, so the follow camera sees deck and not the end barrier.
+        back = RUN_UP if i == 0 else 0
+        fx, fz = (b[0] - a[0]) / length, (b[1] - a[1]) / length
+        out.append(box(f"Road{i}", (mid[0] - fx * back / 2, h - 0.5, mid[1] - fz * back / 2), (w, 1, length + w + back),
+                       heading(a, b)))
     for i, (x, z), yaw in junctions(level):
         # A side road carries straight on where the route turns, and ends at a barrier.
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
@@ -105,6 +109,7 @@ def road_objects(level):
 
 
 STUB = 24  # metres of side road beyond a junction
+RUN_UP = 12  # metres of deck behind the start, as tools/modelgen finishes it
 FIRST_LAMP = 40.0  # metres along the road to the first street lamp, as tools/modelgen lays them
 LAMP_CLEARANCE = 0.5  # a lamp whose post would stand closer to the deck is left out, as in tools/modelgen
 

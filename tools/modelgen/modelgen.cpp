@@ -142,6 +142,7 @@ Model GuideArrow() {
 // ---------------------------------------------------------------- level scenery
 
 constexpr float kSideRoad = 24;  // metres of side road beyond a junction, as tools/levels builds it
+constexpr float kRunUp = 12;     // metres of deck behind the start, as tools/levels builds it
 // The first street lamp stands ahead of the start, out of the follow camera's face; tools/levels
 // puts the night lights in the same heads.
 constexpr float kFirstLamp = 40;
@@ -254,11 +255,11 @@ private:
 
     // Where a line `x` metres beside stretch i (from point i - 1 to point i) starts and ends along
     // it. Lines meet their neighbours' in a mitre, so nothing beside the road runs across the next
-    // stretch's deck at a bend; at the road's ends they run `reach` metres past the end point, and
-    // where a side road carries straight on, the outer line of the stretch after it starts past
-    // the side road's mouth.
+    // stretch's deck at a bend; at the road's ends they run `reach` metres past the end point (and
+    // along the run-up behind the start), and where a side road carries straight on, the outer
+    // line of the stretch after it starts past the side road's mouth.
     std::pair<float, float> Span(size_t i, float x, float length, float reach) const {
-        float w = road_.width, start = -reach, end = length + reach;
+        float w = road_.width, start = -reach - kRunUp, end = length + reach;
         auto mitre = [](float turn) { return std::tan(turn * kPi / 360); };
         if (float turn = Turn(i - 1); i > 1) {
             start = x * mitre(turn);
@@ -353,7 +354,7 @@ private:
         for (bool start : {true, false}) {
             auto [p, yaw] = road_.At(start ? 0 : total);
             Frame f{p, yaw};
-            V3 at = f.Apply({0, 0, start ? -w / 2 - 0.2f : w / 2 + 0.2f});
+            V3 at = f.Apply({0, 0, start ? -w / 2 - kRunUp - 0.2f : w / 2 + 0.2f});
             Builder b = B(w_.red);
             Barrier(b, w_, {at, yaw}, w);
         }

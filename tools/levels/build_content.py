@@ -286,10 +286,15 @@ def vehicle_template(entry):
             {"type": "collisionscript"},
             {"type": "ModelRenderer", "fields": {"model": f"Models/Vehicles/Vehicle{k}"}},
             {"type": "BeaconFlash"}],
-        # Lights the road ahead where the level is dark.
+        # Where the level is dark: lights the road ahead, and a glow above the tail lights lets the
+        # player see their own vehicle from the follow camera instead of a black shape.
         "children": [{"name": "HeadlampLight", "position": [0, 1.2, 8],
                       "components": [{"type": "Light", "fields": {"type": "Point", "color": "#fff3d6",
                                                                   "intensity": 0, "range": 16}},
+                                     {"type": "Headlamps"}]},
+                     {"name": "TailGlow", "position": [0, 3.4, -4.6],
+                      "components": [{"type": "Light", "fields": {"type": "Point", "color": "#ffe2c4",
+                                                                  "intensity": 0, "range": 8}},
                                      {"type": "Headlamps"}]}]}
 
 

@@ -85,9 +85,9 @@ void main() {
 // per combination of point-light count, picture, fog and shadow a frame needs: a loop or a
 // lookup that a level does not use costs every fragment on a software rasteriser.
 //
-// Work that only some fragments need sits in loops that run zero or more times rather than behind
-// an if: a software rasteriser shades a block of pixels at once and runs both sides of an if for
-// all of them, but leaves a loop as soon as no pixel of the block wants another turn.
+// Work that only a few fragments need sits in a loop that runs zero or more times rather than
+// behind an if: a software rasteriser shades a block of pixels at once and runs both sides of an
+// if for all of them, but leaves a loop as soon as no pixel of the block wants another turn.
 const char* kMeshFragment = R"(
 in vec3 vBase;
 in vec3 vAmbient;
@@ -124,14 +124,12 @@ out vec4 fragColor;
 #if SHADOWS
 // One filtered tap decides most fragments: wholly lit or wholly shaded. Only near an edge do
 // four more, a texel and a half apart, fade it over a few texels instead of a step. Past the
-// map's edge everything is sunlit, reached gradually, and nothing is looked up.
+// map's edge everything is sunlit, reached gradually.
 float Sunlit() {
     vec2 edge = abs(vShadow.xy - 0.5);
     float outside = smoothstep(0.44, 0.5, max(edge.x, edge.y));
-    float s = 1.0;
-    int centre = outside < 1.0 && vShadow.z < 1.0 ? 1 : 0;
-    for (int i = 0; i < centre; ++i) s = texture(uShadowMap, vShadow);
-    int taps = s > 0.0 && s < 1.0 ? 4 : 0;
+    float s = vShadow.z < 1.0 ? texture(uShadowMap, vShadow) : 1.0;
+    int taps = s > 0.0 && s < 1.0 && outside < 1.0 ? 4 : 0;
     float o = uShadowTexel * 0.75, around = 0.0;
     for (int i = 0; i < taps; ++i) {
         vec2 d = vec2((i & 1) == 0 ? -o : o, i < 2 ? -o : o);
@@ -149,8 +147,7 @@ void main() {
 #endif
     float sun = vSun;
 #if SHADOWS
-    // Faces turned from the sun need no lookup.
-    for (int i = 0; i < (sun > 0.0 ? 1 : 0); ++i) sun *= Sunlit();
+    if (sun > 0.0) sun *= Sunlit();
 #endif
     vec3 light = vAmbient + uSunColor * sun;
 #if POINT_LIGHTS > 0

@@ -13,6 +13,9 @@
 namespace engine {
 
 class Engine;
+namespace net {
+class Transfers;
+}
 
 struct HttpLimits {
     std::size_t maxBodyBytes = kMaxImageBytes;
@@ -68,12 +71,10 @@ public:
 
 private:
     struct Transfer;
-    void Finish(Transfer& transfer, int result);
-    void Remove(Transfer& transfer);
 
     Engine& engine_;
-    void* multi_ = nullptr;
-    std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::unique_ptr<net::Transfers> session_;  // opened with the first download
+    std::vector<Transfer> transfers_;
     int system_ = 0;
 };
 

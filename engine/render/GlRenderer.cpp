@@ -610,17 +610,30 @@ struct GlRenderer::Impl {
     long long frames = 0;
 
     // Kept between frames so a steady frame allocates nothing for them.
+    // What one element draws in one program: its vertices among the pieces' own, and its place in
+    // its run (runs chain their pieces in drawing order).
+    struct UiPiece {
+        GLint first;
+        GLsizei count;
+        Rect bounds;  // on screen, a little larger
+        int next;
+    };
+    // A run of pieces drawn with one program, picture, blending and clip, in one draw.
     struct UiBatch {
         int program;
         GLuint texture;
         bool blend;
         bool clipped;
         Rect clip;
-        GLint first;
-        GLsizei count;
+        Rect bounds;  // of all its pieces
+        int head, tail;
+        GLint first = 0;  // in uiVertices
+        GLsizei count = 0;
     };
-    std::vector<UiVertex> uiVertices;
+    std::vector<UiVertex> uiPieceVertices;  // in the elements' order
+    std::vector<UiPiece> uiPieces;
     std::vector<UiBatch> uiBatches;
+    std::vector<UiVertex> uiVertices;  // in the runs' order, as uploaded
     struct Opaque {
         float depth;
         const MeshDraw* draw;
@@ -1206,24 +1219,56 @@ struct GlRenderer::Impl {
         }
     }
 
-    // Appends what `make` writes to the run of `program`, picture, blending and the element's
-    // clip, or starts a new run.
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
+    // Adds what `make` writes as a piece to a run of `program`, picture, blending and the
+    // element's clip. Every change of program or blending costs a software rasteriser about as
+    // much as filling a large button, so a piece joins the first such run that is drawn after
+    // every piece it overlaps, rather than only the last run: pieces that share no pixel may
+    // be drawn in any order, and the HUD's buttons go in a handful of draws instead of five each.
     template <class Make>
     void Emit(const UiDraw& d, int program, GLuint texture, bool blend, Make make) {
-        const GLint first = static_cast<GLint>(uiVertices.size());
-        make(uiVertices);
-        const GLsizei count = static_cast<GLsizei>(uiVertices.size()) - first;
+        const GLint first = static_cast<GLint>(uiPieceVertices.size());
+        make(uiPieceVertices);
+        const GLsizei count = static_cast<GLsizei>(uiPieceVertices.size()) - first;
         if (count == 0) return;
-        Rect clip = d.clipped ? d.clip : Rect{};
-        if (!uiBatches.empty()) {
-            UiBatch& last = uiBatches.back();
-            if (last.program == program && last.texture == texture && last.blend == blend && last.clipped == d.clipped &&
-                last.clip == clip) {
-                last.count += count;
-                return;
-            }
+        float x0 = uiPieceVertices[first].x, x1 = x0, y0 = uiPieceVertices[first].y, y1 = y0;
+        for (GLint i = first + 1; i < first + count; ++i) {
+            const UiVertex& v = uiPieceVertices[i];
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
         }
-        uiBatches.push_back({program, texture, blend, d.clipped, clip, first, count});
+        // Half a pixel more all round: pieces that merely touch keep their order.
+        const Rect bounds{x0 - 0.5f, y0 - 0.5f, x1 - x0 + 1, y1 - y0 + 1};
+        const Rect clip = d.clipped ? d.clip : Rect{};
+        // The last run with a piece this one overlaps.
+        int after = -1;
+        for (int b = static_cast<int>(uiBatches.size()) - 1; b >= 0 && after < 0; --b) {
+            if (!Overlap(uiBatches[b].bounds, bounds)) continue;
+            for (int p = uiBatches[b].head; p >= 0 && after < 0; p = uiPieces[p].next)
+                if (Overlap(uiPieces[p].bounds, bounds)) after = b;
+        }
+        int into = -1;
+        for (int b = std::max(after, 0); b < static_cast<int>(uiBatches.size()) && into < 0; ++b) {
+            const UiBatch& run = uiBatches[b];
+            if (run.program == program && run.texture == texture && run.blend == blend && run.clipped == d.clipped &&
+                run.clip == clip)
+                into = b;
+        }
+        const int piece = static_cast<int>(uiPieces.size());
+        uiPieces.push_back({first, count, bounds, -1});
+        if (into < 0) {
+            uiBatches.push_back({program, texture, blend, d.clipped, clip, bounds, piece, piece});
+            return;
+        }
+        UiBatch& run = uiBatches[into];
+        uiPieces[run.tail].next = piece;
+        run.tail = piece;
+        const float rx1 = std::max(run.bounds.x + run.bounds.width, bounds.x + bounds.width);
+        const float ry1 = std::max(run.bounds.y + run.bounds.height, bounds.y + bounds.height);
+        run.bounds.x = std::min(run.bounds.x, bounds.x), run.bounds.y = std::min(run.bounds.y, bounds.y);
+        run.bounds.width = rx1 - run.bounds.x, run.bounds.height = ry1 - run.bounds.y;
     }
 
     // A rounded panel: only its corners and its outermost pixel need the shape's distance; inside
@@ -1309,10 +1354,11 @@ struct GlRenderer::Impl {
         return covers;
     }
 
-    // Every element's vertices into one buffer, in draw order, cut into runs of one program,
-    // picture, blending and clip.
+    // Every element's vertices into one buffer, in runs of one program, picture, blending and
+    // clip, each run's pieces in drawing order.
     void BuildUi(const RenderFrame& frame) {
-        uiVertices.clear();
+        uiPieceVertices.clear();
+        uiPieces.clear();
         uiBatches.clear();
         for (size_t i = Backdrop(frame) ? 1 : 0; i < frame.ui.size(); ++i) {
             const UiDraw& d = frame.ui[i];
@@ -1320,6 +1366,15 @@ struct GlRenderer::Impl {
                 Emit(d, UiKey(UiMode::Text, -1), atlasTexture, true, [&](auto& out) { TextVertices(d, out); });
             else
                 ImageElement(d);
+        }
+        uiVertices.clear();
+        for (UiBatch& run : uiBatches) {
+            run.first = static_cast<GLint>(uiVertices.size());
+            for (int p = run.head; p >= 0; p = uiPieces[p].next) {
+                auto from = uiPieceVertices.begin() + uiPieces[p].first;
+                uiVertices.insert(uiVertices.end(), from, from + uiPieces[p].count);
+            }
+            run.count = static_cast<GLsizei>(uiVertices.size()) - run.first;
         }
     }
 

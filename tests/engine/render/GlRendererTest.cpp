@@ -437,6 +437,38 @@ TEST_F(GlRendererTest, AGradientPictureShowsTheRowsItBlends) {
     }
 }
 
+// Elements drawn with different programs and blending, stacked: each stays over the ones it
+// overlaps that came before it, however the draws are grouped.
+TEST_F(GlRendererTest, LaterElementsStayOverTheEarlierOnesTheyOverlap) {
+    PixelCanvas();
+    auto fill = [&](const char* name, Vec2 min, Vec2 size, Color colour) {
+        auto* image = Panel(name, min, size)->GetComponent<ui::Image>();
+        image->color = colour;
+        return image;
+    };
+    fill("Red", {10, 10}, {100, 100}, {1, 0, 0, 1});
+    fill("RoundedBlue", {60, 10}, {100, 100}, {0, 0, 1, 1})->type = ui::ImageType::Sliced;
+    fill("HalfGreen", {100, 40}, {100, 40}, {0, 1, 0, 0.5f});
+    fill("FarRed", {220, 10}, {80, 100}, {1, 0, 0, 1});
+    fill("White", {120, 50}, {20, 20}, {1, 1, 1, 1});
+    Image image = RenderOneFrame();
+    struct Probe {
+        int x, y;
+        const char* over;
+        std::array<int, 3> colour;  // within 12
+    };
+    // The blue panel is lit 0.93 at its foot to 1.05 at its head.
+    const Probe probes[] = {{30, 60, "red alone", {255, 0, 0}},
+                            {80, 60, "blue over red", {0, 0, 252}},
+                            {150, 45, "green over blue", {0, 128, 122}},
+                            {130, 60, "white over all", {255, 255, 255}},
+                            {260, 60, "the far red", {255, 0, 0}}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.over);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(Pixel(image, p.x, p.y)[c], p.colour[c], 12) << c;
+    }
+}
+
 // What is see-through still shows what is behind it: a picture's transparent middle, a faded
 // opaque picture, a faded fill; what is not hides it exactly, and so does a backdrop over the
 // whole screen, while a faded one lets the background through.

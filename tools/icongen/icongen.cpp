@@ -282,6 +282,25 @@ Canvas WheelPointer() {
     return c;
 }
 
+// The fire drill's mark: a flame, orange to red, with a yellow heart.
+Canvas Flame() {
+    Canvas c(128, 128);
+    auto drop = [](P centre, float height, float width, float lean) {
+        std::vector<P> v;
+        for (int i = 0; i < 64; ++i) {
+            float t = i * 2 * kPi / 64, up = (std::cos(t) + 1) / 2;  // 1 at the tip, 0 at the base
+            v.push_back({centre.x + width * std::sin(t) * std::sin(t / 2) + lean * up * up, centre.y - height * std::cos(t)});
+        }
+        return Polygon(v);
+    };
+    // A white rim, so the flame reads on the red fire drill button as well as on light panels.
+    c.Shadow(drop({64, 68}, 58, 50, 8), 5, Hex(0x5a0d00, 0.3f));
+    c.Fill(drop({64, 64}, 60, 52, 8), Hex(0xffffff));
+    c.FillVertical(drop({64, 66}, 54, 44, 8), Hex(0xffb23e), Hex(0xe8431f));
+    c.FillVertical(drop({64, 88}, 30, 24, 4), Hex(0xfff3c4), Hex(0xffd23f));
+    return c;
+}
+
 Canvas Calendar() {
     Canvas c(128, 128);
     c.Shadow(Box(14, 20, 100, 100, 14), 5, Hex(0x000000, 0.3f));
@@ -362,6 +381,7 @@ int main(int argc, char** argv) {
     save(Close(), "Close");
     save(Play(), "Play");
     save(Gift(), "Gift");
+    save(Flame(), "Flame");
     save(Wheel(), "Wheel");
     save(WheelPointer(), "WheelPointer");
     save(Calendar(), "Calendar");

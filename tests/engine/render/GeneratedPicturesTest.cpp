@@ -22,7 +22,7 @@ TEST(GeneratedPictures, EveryPictureLoadsAsASpriteOfItsSize) {
     const Expected pictures[] = {
         {"Pictures/Coin", 128, 128, true},         {"Pictures/Stamina", 128, 128, true},
         {"Pictures/Lock", 128, 128, true},         {"Pictures/Calendar", 128, 128, true},
-        {"Pictures/Gift", 128, 128, true},
+        {"Pictures/Gift", 128, 128, true},         {"Pictures/Flame", 128, 128, true},
         {"Pictures/Star", 128, 128, true},         {"Pictures/Wheel", 512, 512, true},
         {"Pictures/WheelPointer", 96, 128, true},  {"Pictures/Vehicles/Vehicle0", 320, 200, true},
         {"Pictures/Vehicles/Vehicle5", 320, 200, true}, {"Pictures/Badges/Age8", 128, 144, true},

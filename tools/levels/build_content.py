@@ -313,24 +313,29 @@ def kit_cam(count):
 
 
 def kit_canvas():
-    def label(name, y, size, text):
-        return {"name": name, "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                                       "anchoredPosition": [0, y], "sizeDelta": [0, size + 16]},
+    def label(name, anchor_min, anchor_max, size, text, colour):
+        return {"name": name, "rect": {"anchorMin": anchor_min, "anchorMax": anchor_max,
+                                       "offsetMin": [0, 0], "offsetMax": [0, 0]},
                 "components": [{"type": "Text", "fields": {"text": text, "fontSize": size, "bold": True,
-                                                           "alignment": "MiddleCenter", "color": "#ffffff",
+                                                           "alignment": "MiddleCenter", "color": colour,
                                                            "raycastTarget": False}}]}
 
+    # The speed, and beside it the gear on a yellow chip, so the lone digit reads as a gear.
+    chip = {"name": "GearChip", "rect": {"anchorMin": [0.74, 0.16], "anchorMax": [0.95, 0.84],
+                                         "offsetMin": [0, 0], "offsetMax": [0, 0]},
+            "components": [{"type": "Image", "fields": {"color": "#ffcf4a", "raycastTarget": False}}],
+            "children": [label("Gear", [0, 0], [1, 1], 44, "N", "#1b2a4a")]}
     dash = {"name": "Dash", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                     "anchoredPosition": [0, 24], "sizeDelta": [320, 150]},
+                                     "anchoredPosition": [0, 24], "sizeDelta": [380, 120]},
             "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.45], "raycastTarget": False}}],
-            "children": [label("Speed", 52, 64, "0 km/h"), label("Gear", 8, 36, "N")]}
+            "children": [label("Speed", [0, 0], [0.74, 1], 60, "0 km/h", "#ffffff"), chip]}
     return {"name": "KitCanvas",
             "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1920, 1080]},
             "components": [{"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": -1}},
                            {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
                                                                 "referenceResolution": [1920, 1080],
                                                                 "matchWidthOrHeight": 1}},
-                           {"type": "KitCanvas", "fields": {"speedText": "Dash/Speed", "gearText": "Dash/Gear"}}],
+                           {"type": "KitCanvas", "fields": {"speedText": "Dash/Speed", "gearText": "Dash/GearChip/Gear"}}],
             "children": [dash]}
 
 

@@ -519,9 +519,12 @@ private:
         float sum = 0;
         for (float v : weights) sum += v;
         if (sum <= 0) return;
-        int count = int(total / 8.0f * theme_.density);
+        // Scenery also stands beyond both ends of the road, so the hospital at the end of the drive
+        // and the start are framed by more than an empty field.
+        const float before = 40, beyond = 120;
+        int count = int((total + before + beyond) / 8.0f * theme_.density);
         for (int i = 0, tries = 0; i < count && tries < count * 8; ++tries) {
-            float d = Uniform(-20, total + 20), side = Uniform(0, 1) < 0.5f ? -1.0f : 1.0f;
+            float d = Uniform(-before, total + beyond), side = Uniform(0, 1) < 0.5f ? -1.0f : 1.0f;
             float off = w / 2 + std::pow(Uniform(0, 1), 1.6f) * 90 + 10;
             auto [p, yaw] = road_.At(std::clamp(d, 0.0f, total));
             Frame around{{p.x, 0, p.z}, yaw};

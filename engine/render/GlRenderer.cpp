@@ -102,7 +102,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 uniform vec3 uPointPosition[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
-uniform float uPointRange[POINT_LIGHTS];
+uniform float uPointReach[POINT_LIGHTS];  // one over the range
 #endif
 #if TEXTURED
 in vec2 vUv;
@@ -151,12 +151,14 @@ void main() {
 #endif
     vec3 light = vAmbient + uSunColor * sun;
 #if POINT_LIGHTS > 0
-    vec3 n = normalize(vNormal);
+    // Every light is worked out for every fragment, so each costs as little as it can: one
+    // inverse square root gives both the distance and the direction.
     for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPosition[i] - vWorld;
-        float dist = length(d);
-        float fade = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-        light += uPointColor[i] * fade * fade * max(dot(n, d / max(dist, 0.0001)), 0.0);
+        float square = dot(d, d);
+        float inverse = inversesqrt(max(square, 1e-8));
+        float fade = clamp(1.0 - square * inverse * uPointReach[i], 0.0, 1.0);
+        light += uPointColor[i] * (fade * fade * max(dot(vNormal, d) * inverse, 0.0));
     }
 #endif
     vec3 colour = base.rgb * light + uEmission;
@@ -377,7 +379,7 @@ struct UiVertex {
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProjection, model, normalMatrix, color, alpha, emission, texture, sunDirection, sunColor, skyLight, groundLight;
-    GLint pointPosition, pointColor, pointRange, cameraPosition, fog, horizon, zenith;
+    GLint pointPosition, pointColor, pointReach, cameraPosition, fog, horizon, zenith;
     GLint shadowMatrix, shadowOffset, shadowMap, shadowTexel;
 };
 
@@ -405,7 +407,7 @@ MeshProgram LinkMeshProgram(MeshVariant v) {
     p.color = at("uColor"), p.alpha = at("uAlpha"), p.emission = at("uEmission"), p.texture = at("uTexture");
     p.sunDirection = at("uSunDirection"), p.sunColor = at("uSunColor");
     p.skyLight = at("uSkyLight"), p.groundLight = at("uGroundLight");
-    p.pointPosition = at("uPointPosition"), p.pointColor = at("uPointColor"), p.pointRange = at("uPointRange");
+    p.pointPosition = at("uPointPosition"), p.pointColor = at("uPointColor"), p.pointReach = at("uPointReach");
     p.cameraPosition = at("uCameraPosition"), p.fog = at("uFog"), p.horizon = at("uHorizon"), p.zenith = at("uZenith");
     p.shadowMatrix = at("uShadowMatrix"), p.shadowOffset = at("uShadowOffset");
     p.shadowMap = at("uShadowMap"), p.shadowTexel = at("uShadowTexel");
@@ -908,13 +910,13 @@ struct GlRenderer::Impl {
         const float skyGrey = 0.2126f * zenith.x + 0.7152f * zenith.y + 0.0722f * zenith.z;
         const Vec3 skyLight = (Vec3{skyGrey, skyGrey, skyGrey} * 0.5f + zenith * 0.5f) * 0.62f;
         const Vec3 groundLight = Vec3{horizon.x * 1.1f, horizon.y, horizon.z * 0.85f} * 0.24f;
-        float positions[kMaxPointLights * 3] = {}, colours[kMaxPointLights * 3] = {}, ranges[kMaxPointLights] = {};
+        float positions[kMaxPointLights * 3] = {}, colours[kMaxPointLights * 3] = {}, reaches[kMaxPointLights] = {};
         for (int i = 0; i < points; ++i) {
             auto& p = frame.pointLights[i];
             Vec3 colour = LinearLight(p.color);
             positions[i * 3] = p.position.x, positions[i * 3 + 1] = p.position.y, positions[i * 3 + 2] = p.position.z;
             colours[i * 3] = colour.x, colours[i * 3 + 1] = colour.y, colours[i * 3 + 2] = colour.z;
-            ranges[i] = p.range;
+            reaches[i] = 1 / p.range;  // the frame holds only lights with a range
         }
 
         // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
@@ -965,7 +967,7 @@ struct GlRenderer::Impl {
             if (points > 0) {
                 glUniform3fv(p.pointPosition, points, positions);
                 glUniform3fv(p.pointColor, points, colours);
-                glUniform1fv(p.pointRange, points, ranges);
+                glUniform1fv(p.pointReach, points, reaches);
             }
             if (fog) {
                 glUniform3f(p.cameraPosition, c.position.x, c.position.y, c.position.z);

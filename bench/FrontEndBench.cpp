@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/GameProbe.h"
+#include "bench/AllocationCount.h"
 #include "bench/GameOnScreen.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/RunLoop.h"
@@ -79,6 +80,7 @@ double Rate(benchmark::State& state, Frame frame) {
         glFinish();
         const auto begin = Clock::now();
         const auto until = begin + std::chrono::duration<double>(TimedSeconds());
+        const long long allocations = bench::Allocations();
         long long frames = 0;
         do {
             frame();
@@ -87,6 +89,9 @@ double Rate(benchmark::State& state, Frame frame) {
         glFinish();
         double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         fps = static_cast<double>(frames) / std::max(seconds, 1e-9);
+        // The game's own heap allocations (the driver's are not counted), as in the headless frames.
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(bench::Allocations() - allocations) / static_cast<double>(std::max(frames, 1LL));
     }
     state.counters["fps"] = fps;
     return fps;

@@ -61,13 +61,27 @@ void RenderService::SetRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }
 
-void RenderService::RenderNow() { renderer_->Draw(Collect()); }
+void RenderService::RenderNow() {
+    Collect(frame_);
+    renderer_->Draw(frame_);
+}
 
 RenderFrame RenderService::Collect() {
     RenderFrame frame;
+    Collect(frame);
+    return frame;
+}
+
+void RenderService::Collect(RenderFrame& frame) {
     auto& screen = engine_.Service<Screen>();
     frame.width = screen.width();
     frame.height = screen.height();
+    frame.hasCamera = false;
+    frame.camera = CameraState{};
+    frame.sun = SunState{};
+    frame.pointLights.clear();
+    frame.meshes.clear();
+    uiCount_ = 0;
 
     if (Camera* camera = Camera::Main()) {
         Transform* t = camera->transform();
@@ -85,9 +99,9 @@ RenderFrame RenderService::Collect() {
     viewProjection_ = frame.camera.projection * frame.camera.view;
 
     bool haveSun = false;
-    for (Light* light : FindObjectsOfType<Light>()) {
+    ForEachObjectOfType<Light>([&](Light* light) {
         if (light->type == LightType::Directional) {
-            if (haveSun) continue;
+            if (haveSun) return;
             haveSun = true;
             frame.sun.direction = light->transform()->forward().Normalized();
             frame.sun.color = Scaled(light->color, light->intensity);
@@ -95,22 +109,26 @@ RenderFrame RenderService::Collect() {
         } else if (light->intensity > 0 && light->range > 0) {
             frame.pointLights.push_back({light->transform()->position(), Scaled(light->color, light->intensity), light->range});
         }
-    }
-    // The lights that matter most are the ones closest to what the player looks at.
-    Vec3 eye = frame.camera.position;
-    std::stable_sort(frame.pointLights.begin(), frame.pointLights.end(), [eye](auto& a, auto& b) {
-        return Vec3::Distance(a.position, eye) - a.range < Vec3::Distance(b.position, eye) - b.range;
     });
+    // The lights that matter most are the ones closest to what the player looks at. A level has a
+    // handful: an insertion sort keeps their order stable without the buffer stable_sort takes.
+    Vec3 eye = frame.camera.position;
+    auto nearer = [eye](const PointLightState& a, const PointLightState& b) {
+        return Vec3::Distance(a.position, eye) - a.range < Vec3::Distance(b.position, eye) - b.range;
+    };
+    auto& lights = frame.pointLights;
+    for (size_t i = 1; i < lights.size(); ++i)
+        for (size_t j = i; j > 0 && nearer(lights[j], lights[j - 1]); --j) std::swap(lights[j], lights[j - 1]);
     if (frame.pointLights.size() > kMaxPointLights) frame.pointLights.resize(kMaxPointLights);
 
     if (frame.hasCamera) {
-        for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
+        ForEachObjectOfType<MeshRenderer>([&](MeshRenderer* renderer) {
             const Mesh* mesh = meshes_.Get(renderer->shape);
             if (!mesh) {
                 if (warned_.insert("shape:" + renderer->shape).second)
                     Log::Warning("MeshRenderer on '" + renderer->gameObject()->name() + "': unknown shape '" +
                                  renderer->shape + "'");
-                continue;
+                return;
             }
             MeshDraw draw{renderer->gameObject(), renderer->shape, mesh, ModelMatrix(renderer->transform()),
                           {renderer->color, renderer->emission, nullptr}, renderer->castShadows};
@@ -121,8 +139,8 @@ RenderFrame RenderService::Collect() {
                     Log::Warning("texture '" + renderer->texture + "' not found");
             }
             frame.meshes.push_back(std::move(draw));
-        }
-        for (ModelRenderer* renderer : FindObjectsOfType<ModelRenderer>()) {
+        });
+        ForEachObjectOfType<ModelRenderer>([&](ModelRenderer* renderer) {
             for (const ModelRenderer::DrawnNode& drawn : renderer->nodes()) {
                 Transform* t = drawn.transform.Get();
                 if (!t || !t->gameObject()->activeInHierarchy() || drawn.node->parts.empty()) continue;
@@ -134,21 +152,23 @@ RenderFrame RenderService::Collect() {
                     frame.meshes.push_back({t->gameObject(), "model", &part.mesh, model, std::move(material), true});
                 }
             }
-        }
+        });
         // Particles are small balls in the colour they were emitted with; see-through ones go in
         // the translucent pass like any mesh.
         if (const Mesh* ball = meshes_.Get("sphere")) {
-            for (ParticleEmitter* emitter : FindObjectsOfType<ParticleEmitter>())
+            ForEachObjectOfType<ParticleEmitter>([&](ParticleEmitter* emitter) {
                 for (const Particle& p : emitter->particles())
                     frame.meshes.push_back({emitter->gameObject(), "sphere", ball,
                                             Mat4::TRS(p.position, Quat{}, Vec3::One() * p.size), {p.color}, false});
+            });
         }
     }
 
     RefitCanvasesIfChanged(engine_);
-    for (Canvas* canvas : RootCanvasesInDrawOrder(engine_))
+    RootCanvasesInDrawOrder(engine_, canvases_);
+    for (Canvas* canvas : canvases_)
         CollectUi(canvas->gameObject(), std::nullopt, canvas->renderMode == CanvasRenderMode::WorldSpace, frame);
-    return frame;
+    frame.ui.resize(uiCount_);
 }
 
 bool RenderService::ScreenCorners(GameObject* object, bool worldSpace, const RenderFrame& frame, Vec2 out[4]) const {
@@ -173,15 +193,14 @@ bool RenderService::ScreenCorners(GameObject* object, bool worldSpace, const Ren
 
 void RenderService::CollectUi(GameObject* object, std::optional<Rect> clip, bool worldSpace, RenderFrame& frame) {
     if (object->IsDestroying() || !object->activeSelf()) return;
-    for (auto& component : object->components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (!graphic || graphic->IsDestroying() || !graphic->enabled()) continue;
-        UiDraw draw;
+    // Each graphic fills the next slot of the list, which keeps the room its text had last frame;
+    // one that draws nothing gives the slot back.
+    auto fill = [&](Graphic* graphic, UiDraw& draw) {
         draw.object = object;
         draw.color = graphic->RenderColor();
         // Invisible: a faded-out panel costs nothing.
-        if (draw.color.a <= 0) continue;
-        if (!ScreenCorners(object, worldSpace, frame, draw.corners)) continue;
+        if (draw.color.a <= 0) return false;
+        if (!ScreenCorners(object, worldSpace, frame, draw.corners)) return false;
         if (clip) draw.clipped = true, draw.clip = *clip;
         float unitsHigh = object->rectTransform()->rect().height;
         draw.scale = unitsHigh > 0 ? draw.height() / unitsHigh : object->transform()->lossyScale().y;
@@ -198,12 +217,12 @@ void RenderService::CollectUi(GameObject* object, std::optional<Rect> clip, bool
             draw.fillOrigin = image->fillOrigin;
             draw.fillClockwise = image->fillClockwise;
             draw.fillAmount = Clamp01(image->fillAmount);
-            if (image->type == ui::ImageType::Filled && draw.fillAmount <= 0) continue;
+            if (image->type == ui::ImageType::Filled && draw.fillAmount <= 0) return false;
         } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
             if (raw->texture) draw.picture = raw->texture->pixels;
             draw.uvRect = raw->uvRect;
         } else if (auto* text = dynamic_cast<Text*>(graphic)) {
-            if (text->text.empty()) continue;
+            if (text->text.empty()) return false;
             draw.kind = UiDrawKind::Text;
             draw.text = text->text;
             draw.fontPixels = static_cast<float>(text->fontSize) * draw.scale;
@@ -212,9 +231,20 @@ void RenderService::CollectUi(GameObject* object, std::optional<Rect> clip, bool
             draw.lineSpacing = text->lineSpacing;
             draw.wrap = text->wrap;
         } else {
-            continue;
+            return false;
         }
-        frame.ui.push_back(std::move(draw));
+        return true;
+    };
+    for (auto& component : object->components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (!graphic || graphic->IsDestroying() || !graphic->enabled()) continue;
+        if (uiCount_ == frame.ui.size()) frame.ui.emplace_back();
+        UiDraw& draw = frame.ui[uiCount_];
+        std::string text = std::move(draw.text);
+        text.clear();
+        draw = UiDraw{};
+        draw.text = std::move(text);
+        if (fill(graphic, draw)) ++uiCount_;
     }
     if (auto* mask = object->GetComponent<RectMask2D>(); mask && mask->enabled()) {
         Vec2 corners[4];

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Canvas;
+
 class Engine;
 class GameObject;
 
@@ -35,6 +37,8 @@ public:
 
     // This frame's draw lists, from the scene as it stands.
     RenderFrame Collect();
+    // The same into `frame`, whose lists keep their room (and their texts theirs) between frames.
+    void Collect(RenderFrame& frame);
     // Collect and draw; what the frame system runs.
     void RenderNow();
 
@@ -49,6 +53,10 @@ private:
     MeshLibrary meshes_;
     std::set<std::string> warned_;
     Mat4 viewProjection_;
+    // Kept between frames so a steady frame collects without allocating.
+    RenderFrame frame_;
+    std::size_t uiCount_ = 0;  // slots of the frame's UI list filled so far
+    std::vector<Canvas*> canvases_;
 };
 
 }  // namespace engine

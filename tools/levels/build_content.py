@@ -141,6 +141,9 @@ def field_objects(level):
     ground = {"name": "ground", "tag": "ground", "position": [r(cx), 0.5, r(cz)], "scale": [r(sx), 3, r(sz)],
               "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [1, 1, 1]}}]}
     field = box("Field", (cx, -1.0, cz), (sx, 2, sz), 0, look(level)["field"])
+    # Nothing lies under the ground for it to shade, and leaving it out of the sun's depth map
+    # spares a whole map of depth each frame.
+    field["components"][0]["fields"]["castShadows"] = False
     return [field, ground]
 
 

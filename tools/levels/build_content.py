@@ -327,11 +327,11 @@ def kit_canvas():
     chip = {"name": "GearChip", "rect": {"anchorMin": [0.74, 0.16], "anchorMax": [0.95, 0.84],
                                          "offsetMin": [0, 0], "offsetMax": [0, 0]},
             "components": [{"type": "Image", "fields": {"color": "#ffcf4a", "raycastTarget": False}}],
-            "children": [label("Gear", [0, 0], [1, 1], 44, "N", "#1b2a4a")]}
+            "children": [label("Gear", [0, 0], [1, 1], 40, "N", "#1b2a4a")]}
     dash = {"name": "Dash", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                     "anchoredPosition": [0, 24], "sizeDelta": [380, 120]},
+                                     "anchoredPosition": [0, 24], "sizeDelta": [340, 116]},
             "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.45], "raycastTarget": False}}],
-            "children": [label("Speed", [0, 0], [0.74, 1], 60, "0 km/h", "#ffffff"), chip]}
+            "children": [label("Speed", [0, 0], [0.74, 1], 54, "0 km/h", "#ffffff"), chip]}
     return {"name": "KitCanvas",
             "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1920, 1080]},
             "components": [{"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": -1}},

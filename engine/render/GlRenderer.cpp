@@ -951,8 +951,11 @@ struct GlRenderer::Impl {
         // A program's frame-wide uniforms are set when it is first used in the frame.
         std::array<bool, 128> ready{};  // by variant key
         GLuint current = 0;
-        auto use = [&](bool textured, bool shaded) -> const MeshProgram& {
-            MeshVariant variant{points, textured, fog, shaded};
+        // A draw takes only the point lights whose reach touches its bounds: the others add
+        // nothing to any of its fragments, and each light costs every fragment it is given to.
+        std::array<unsigned, 128> lightsSet{};  // by variant key: which of the frame's lights it holds
+        auto use = [&](bool textured, bool shaded, int lights) -> const MeshProgram& {
+            MeshVariant variant{lights, textured, fog, shaded};
             const MeshProgram& p = MeshProgramFor(variant);
             if (p.id == current) return p;
             current = p.id;
@@ -964,11 +967,6 @@ struct GlRenderer::Impl {
             glUniform3f(p.sunColor, sunColour.x, sunColour.y, sunColour.z);
             glUniform3f(p.skyLight, skyLight.x, skyLight.y, skyLight.z);
             glUniform3f(p.groundLight, groundLight.x, groundLight.y, groundLight.z);
-            if (points > 0) {
-                glUniform3fv(p.pointPosition, points, positions);
-                glUniform3fv(p.pointColor, points, colours);
-                glUniform1fv(p.pointReach, points, reaches);
-            }
             if (fog) {
                 glUniform3f(p.cameraPosition, c.position.x, c.position.y, c.position.z);
                 glUniform2f(p.fog, c.fogStart, c.fogEnd);
@@ -985,12 +983,30 @@ struct GlRenderer::Impl {
             return p;
         };
         FaceCulling culling;
-        auto draw = [&](const MeshDraw& d, bool shaded) {
+        auto draw = [&](const MeshDraw& d, bool shaded, Vec3 centre, float radius) {
             const GpuMesh& gpu = Upload(d.mesh);
             culling.For(d.model);
             const Material& m = d.material;
             const bool textured = Drawable(m.texture);
-            const MeshProgram& p = use(textured, shaded);
+            unsigned set = 0;
+            int lights = 0;
+            float position[kMaxPointLights * 3], colour[kMaxPointLights * 3], reach[kMaxPointLights];
+            for (int i = 0; i < points; ++i) {
+                const PointLightState& light = frame.pointLights[i];
+                if (Vec3::Distance(light.position, centre) >= radius + light.range) continue;
+                set |= 1u << i;
+                std::copy_n(positions + i * 3, 3, position + lights * 3);
+                std::copy_n(colours + i * 3, 3, colour + lights * 3);
+                reach[lights++] = reaches[i];
+            }
+            const MeshProgram& p = use(textured, shaded, lights);
+            unsigned& held = lightsSet[MeshVariant{lights, textured, fog, shaded}.Key()];
+            if (lights > 0 && held != set) {
+                held = set;
+                glUniform3fv(p.pointPosition, lights, position);
+                glUniform3fv(p.pointColor, lights, colour);
+                glUniform1fv(p.pointReach, lights, reach);
+            }
             glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.data());
             auto normal = NormalMatrix(d.model);
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal.data());
@@ -1006,7 +1022,7 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         culling.Begin();
         for (const Opaque& o : opaque)
-            if (o.seen) draw(*o.draw, shadows);
+            if (o.seen) draw(*o.draw, shadows, o.centre, o.radius);
         // See-through surfaces show their far side through the near one, as they always have.
         FaceCulling::End();
         if (fog) DrawSky(c, horizon, zenith);
@@ -1016,7 +1032,8 @@ struct GlRenderer::Impl {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (auto& d : frame.meshes)
-            if (d.mesh && d.material.baseColor.a < 1) draw(d, false);
+            if (d.mesh && d.material.baseColor.a < 1)
+                draw(d, false, d.model.TransformPoint((d.mesh->boundsMin + d.mesh->boundsMax) * 0.5f), BoundingRadius(d));
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
     }

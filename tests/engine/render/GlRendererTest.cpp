@@ -620,3 +620,29 @@ TEST_F(GlRendererTest, FacesAreDrawnFromOutsideOnlyWhateverTheTransformsHandedne
     EXPECT_EQ(Hue(Pixel(inside, 10, 10)), 'b') << "the walls around the camera face away from it";
     EXPECT_EQ(Hue(Pixel(inside, kWidth / 2, kHeight / 2)), 'r') << "what stands inside is still drawn";
 }
+
+// A lamp lights what its reach touches, judged by the whole of a surface and not its middle: a
+// long wall whose centre is far beyond the lamp's range is still lit where its end passes it.
+TEST_F(GlRendererTest, ALampLightsTheEndOfALongWallFarFromTheWallsMiddle) {
+    auto* cam = GameObject::Create("Main");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+    camera->fogEnd = 0;
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->intensity = 0;  // night
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({30, 0, 5});  // from x = -10 to 70
+    wall->transform()->SetLocalScale({80, 4, 0.1f});
+    wall->AddComponent<MeshRenderer>();
+    auto* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0, 0, 4});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->intensity = 3;
+    light->range = 3;
+
+    Image image = RenderOneFrame();
+    EXPECT_GT(Red(image, kWidth / 2, kHeight / 2), 120) << "in front of the lamp";
+    EXPECT_LT(Red(image, kWidth - 5, kHeight / 2), 40) << "past its reach";
+}

@@ -172,6 +172,40 @@ TEST_F(RenderServiceTest, KeepsTheEightPointLightsNearestTheCameraAndOneSun) {
     EXPECT_NEAR(frame.sun.color.r, 0.5f, 1e-6f);
 }
 
+// The frame's lists are kept from one frame to the next: each frame still holds only what is
+// there now, with this frame's texts, whatever the one before had.
+TEST_F(RenderServiceTest, EachFrameListsOnlyWhatIsThereNow) {
+    auto* camera = GameObject::Create("Cam");
+    camera->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
+    auto* car = Thing("Car", "box", {0, 0, 10});
+    auto* lamp = PointLight({0, 0, 5});
+    auto* first = Box("First", {0, 0}, {400, 50});
+    first->AddComponent<Text>()->text = "a text far too long to sit inside a short string";
+    auto* second = Box("Second", {0, 60}, {400, 50});
+    auto* secondText = second->AddComponent<Text>();
+    secondText->text = "short";
+    {
+        const auto& frame = Drawn();
+        ASSERT_EQ(frame.ui.size(), 2u);
+        EXPECT_EQ(frame.meshes.size(), 1u);
+        EXPECT_EQ(frame.pointLights.size(), 1u);
+    }
+
+    first->SetActive(false);
+    secondText->text = "now the longer of the two texts, and the only one";
+    car->SetActive(false);
+    lamp->SetActive(false);
+    camera->SetActive(false);
+    const auto& frame = Drawn();
+    ASSERT_EQ(frame.ui.size(), 1u);
+    EXPECT_EQ(frame.ui[0].object, second);
+    EXPECT_EQ(frame.ui[0].text, "now the longer of the two texts, and the only one");
+    EXPECT_TRUE(frame.meshes.empty());
+    EXPECT_TRUE(frame.pointLights.empty());
+    EXPECT_FALSE(frame.hasCamera);
+    EXPECT_EQ(frame.camera.clearColor, CameraState{}.clearColor);
+}
+
 TEST_F(RenderServiceTest, UnknownShapesAreSkippedWithOneWarning) {
     LogCapture log;
     GameObject::Create("Cam")->AddComponent<Camera>();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "app/GameProbe.h"
 #include "bench/AllocationCount.h"
@@ -142,6 +143,11 @@ const char* const kToMenu =
     "until panel MainPanel shown within 15\n"
     "run 1.5\n";
 
+// Panels over the menu: the garage's cards and the sign-in calendar's days.
+std::string ToPanel(const char* button, const char* panel) {
+    return std::string(kToMenu) + "tap MainPanel." + button + "\nuntil panel " + panel + " shown within 5\nrun 1\n";
+}
+
 // A level driven by the built-in driver, so the frames carry physics and a moving camera.
 std::string ToLevel(int level) {
     return "pref \"Agree to the privacy policy\" text Agreed\n"
@@ -174,6 +180,12 @@ const bool registered = [] {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    for (auto [name, button, panel] : {std::tuple{"garage", "shopBtn", "ShopPanel"}, std::tuple{"signin", "signBtn", "SignPanel"}})
+        benchmark::RegisterBenchmark((std::string("BM_Screen/") + name).c_str(),
+                                     [script = ToPanel(button, panel)](benchmark::State& state) { GameFrames(state, script); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     for (int level = 1; level <= 10; ++level)
         benchmark::RegisterBenchmark(("BM_Screen/level" + std::to_string(level)).c_str(),
                                      [level](benchmark::State& state) { GameFrames(state, ToLevel(level)); })

@@ -636,6 +636,15 @@ struct GlRenderer::Impl {
     std::vector<UiPiece> uiPieces;
     std::vector<UiBatch> uiBatches;
     std::vector<UiVertex> uiVertices;  // in the runs' order, as uploaded
+    // Whole pixels an element paints over with its colour alone, no blending: whatever earlier
+    // elements would draw there is cut away before it costs anything.
+    struct UiCover {
+        size_t element;
+        float x0, y0, x1, y1;  // pixel edges
+    };
+    std::vector<UiCover> uiCovers;
+    size_t uiElement = 0;  // the one being laid out
+    std::vector<UiVertex> uiCut;
     struct Opaque {
         float depth;
         const MeshDraw* draw;
@@ -1238,6 +1247,112 @@ struct GlRenderer::Impl {
         }
     }
 
+    // The pixels a clip lets through, as glScissor is given them.
+    static std::array<int, 4> ScissorBox(const Rect& clip) {
+        const int x = static_cast<int>(std::floor(clip.x)), y = static_cast<int>(std::floor(clip.y));
+        return {x, y, static_cast<int>(std::ceil(clip.width)), static_cast<int>(std::ceil(clip.height))};
+    }
+
+    // Where an element is drawn opaque (as ImageElement decides), the whole pixels it covers: up
+    // to two boxes, the cross inside a rounded panel's rim.
+    int Covers(const UiDraw& d, UiCover out[2]) {
+        const bool filled = d.imageType == ui::ImageType::Filled && d.fillAmount < 1;
+        if (d.kind != UiDrawKind::Image || d.color.a < 1 || filled || !AxisAligned(d)) return 0;
+        const float w = d.width(), h = d.height();
+        float boxes[2][4] = {{0, 0, 1, 1}};  // fractions a0, b0, a1, b1
+        int count = 1;
+        if (d.cornerRadius > 0) {
+            const float r = d.cornerRadius;
+            if (r < 1) return 0;
+            const float across[4] = {1 / w, r / h, 1 - 1 / w, 1 - r / h}, upright[4] = {r / w, 1 / h, 1 - r / w, 1 - 1 / h};
+            std::copy_n(across, 4, boxes[0]), std::copy_n(upright, 4, boxes[1]);
+            count = 2;
+        } else if (Drawable(d.picture) && !Traits(d.picture).opaque) {
+            return 0;
+        }
+        const Vec2 o = d.corners[0], ex = d.corners[3] - d.corners[0], ey = d.corners[1] - d.corners[0];
+        int made = 0;
+        for (int i = 0; i < count; ++i) {
+            float xa = o.x + ex.x * boxes[i][0], xb = o.x + ex.x * boxes[i][2];
+            float ya = o.y + ey.y * boxes[i][1], yb = o.y + ey.y * boxes[i][3];
+            // Pixels whose centres lie at least half a pixel inside.
+            UiCover c{uiElement, std::ceil(std::min(xa, xb)), std::ceil(std::min(ya, yb)), std::floor(std::max(xa, xb)),
+                      std::floor(std::max(ya, yb))};
+            if (d.clipped) {
+                const auto box = ScissorBox(d.clip);
+                c.x0 = std::max(c.x0, static_cast<float>(box[0])), c.y0 = std::max(c.y0, static_cast<float>(box[1]));
+                c.x1 = std::min(c.x1, static_cast<float>(box[0] + box[2])), c.y1 = std::min(c.y1, static_cast<float>(box[1] + box[3]));
+            }
+            // Small ones save less than they cost to check.
+            if (c.x1 > c.x0 && c.y1 > c.y0 && (c.x1 - c.x0) * (c.y1 - c.y0) >= kSmallestCover) out[made++] = c;
+        }
+        return made;
+    }
+    static constexpr float kSmallestCover = 32 * 32;
+
+    // Writes the quad v[0..5] (two triangles, Quad's order) less what later opaque elements
+    // cover. The cuts run along pixel edges, clear of every pixel's centre, and each part keeps
+    // the quad's attributes where they were.
+    void EmitUncovered(const UiVertex* v, std::vector<UiVertex>& out) {
+        const UiVertex &a = v[0], &b = v[1], &c = v[2], &e = v[5];
+        const bool square = a.y == b.y && b.x == c.x && a.x == e.x && c.y == e.y && b.x > a.x && e.y > a.y &&
+                            v[3].x == a.x && v[3].y == a.y && v[4].x == c.x && v[4].y == c.y;
+        struct Box {
+            float x0, y0, x1, y1;
+        };
+        constexpr int kMostParts = 16;
+        std::array<Box, kMostParts> parts{}, next{};
+        int count = 1;
+        parts[0] = {a.x, a.y, b.x, e.y};
+        bool cut = false;
+        for (const UiCover& o : uiCovers) {
+            if (!square || o.element <= uiElement || count == 0) continue;
+            if (o.x1 <= a.x || b.x <= o.x0 || o.y1 <= a.y || e.y <= o.y0) continue;
+            int made = 0;
+            bool full = false;
+            for (int i = 0; i < count && !full; ++i) {
+                const Box& p = parts[i];
+                if (o.x1 <= p.x0 || p.x1 <= o.x0 || o.y1 <= p.y0 || p.y1 <= o.y0) {
+                    next[made++] = p;
+                    full = made == kMostParts;
+                    continue;
+                }
+                const float y0 = std::max(p.y0, o.y0), y1 = std::min(p.y1, o.y1);
+                const Box pieces[4] = {{p.x0, p.y0, p.x1, o.y0}, {p.x0, o.y1, p.x1, p.y1}, {p.x0, y0, o.x0, y1}, {o.x1, y0, p.x1, y1}};
+                for (const Box& q : pieces)
+                    if (q.x1 > q.x0 && q.y1 > q.y0 && !full) {
+                        next[made++] = q;
+                        full = made == kMostParts;
+                    }
+            }
+            // Too finely cut to be worth it: the quad as it was.
+            if (full) {
+                cut = false;
+                break;
+            }
+            parts = next, count = made, cut = true;
+        }
+        if (!cut) {
+            out.insert(out.end(), v, v + 6);
+            return;
+        }
+        auto at = [&](float x, float y) {
+            const float fx = (x - a.x) / (b.x - a.x), fy = (y - a.y) / (e.y - a.y);
+            auto lerp = [&](float UiVertex::*field) { return a.*field + (b.*field - a.*field) * fx + (e.*field - a.*field) * fy; };
+            UiVertex r = a;
+            r.x = x, r.y = y;
+            for (float UiVertex::*field : {&UiVertex::u, &UiVertex::v, &UiVertex::lx, &UiVertex::ly, &UiVertex::r,
+                                           &UiVertex::g, &UiVertex::b, &UiVertex::a})
+                r.*field = lerp(field);
+            return r;
+        };
+        for (int i = 0; i < count; ++i) {
+            const Box& p = parts[i];
+            const UiVertex p00 = at(p.x0, p.y0), p10 = at(p.x1, p.y0), p11 = at(p.x1, p.y1), p01 = at(p.x0, p.y1);
+            out.insert(out.end(), {p00, p10, p11, p00, p11, p01});
+        }
+    }
+
     static bool Overlap(const Rect& a, const Rect& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
@@ -1250,7 +1365,15 @@ struct GlRenderer::Impl {
     template <class Make>
     void Emit(const UiDraw& d, int program, GLuint texture, bool blend, Make make) {
         const GLint first = static_cast<GLint>(uiPieceVertices.size());
-        make(uiPieceVertices);
+        if (uiCovers.empty() || uiCovers.back().element <= uiElement) {
+            make(uiPieceVertices);
+        } else {
+            uiCut.clear();
+            make(uiCut);
+            size_t q = 0;
+            for (; q + 6 <= uiCut.size(); q += 6) EmitUncovered(&uiCut[q], uiPieceVertices);
+            uiPieceVertices.insert(uiPieceVertices.end(), uiCut.begin() + static_cast<std::ptrdiff_t>(q), uiCut.end());
+        }
         const GLsizei count = static_cast<GLsizei>(uiPieceVertices.size()) - first;
         if (count == 0) return;
         float x0 = uiPieceVertices[first].x, x1 = x0, y0 = uiPieceVertices[first].y, y1 = y0;
@@ -1379,7 +1502,14 @@ struct GlRenderer::Impl {
         uiPieceVertices.clear();
         uiPieces.clear();
         uiBatches.clear();
-        for (size_t i = Backdrop(frame) ? 1 : 0; i < frame.ui.size(); ++i) {
+        uiCovers.clear();
+        const size_t begin = Backdrop(frame) ? 1 : 0;
+        for (uiElement = begin; uiElement < frame.ui.size(); ++uiElement) {
+            UiCover covers[2];
+            uiCovers.insert(uiCovers.end(), covers, covers + Covers(frame.ui[uiElement], covers));
+        }
+        for (size_t i = begin; i < frame.ui.size(); ++i) {
+            uiElement = i;
             const UiDraw& d = frame.ui[i];
             if (d.kind == UiDrawKind::Text)
                 Emit(d, UiKey(UiMode::Text, -1), atlasTexture, true, [&](auto& out) { TextVertices(d, out); });
@@ -1455,9 +1585,10 @@ struct GlRenderer::Impl {
             if (wanted != scissor) {
                 if (wanted && !scissor) glEnable(GL_SCISSOR_TEST);
                 if (!wanted) glDisable(GL_SCISSOR_TEST);
-                if (wanted)
-                    glScissor(static_cast<GLint>(std::floor(wanted->x)), static_cast<GLint>(std::floor(wanted->y)),
-                              static_cast<GLsizei>(std::ceil(wanted->width)), static_cast<GLsizei>(std::ceil(wanted->height)));
+                if (wanted) {
+                    const auto box = ScissorBox(*wanted);
+                    glScissor(box[0], box[1], box[2], box[3]);
+                }
                 scissor = wanted;
             }
             glDrawArrays(GL_TRIANGLES, b.first, b.count);

@@ -13,6 +13,7 @@
 
 #include "engine/canvas/CanvasScaler.h"
 #include "engine/canvas/RawImage.h"
+#include "engine/canvas/RectMask2D.h"
 #include "engine/canvas/Sprite.h"
 #include "engine/canvas/Text.h"
 #include "engine/platform/Window.h"
@@ -467,6 +468,40 @@ TEST_F(GlRendererTest, LaterElementsStayOverTheEarlierOnesTheyOverlap) {
         SCOPED_TRACE(p.over);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(Pixel(image, p.x, p.y)[c], p.colour[c], 12) << c;
     }
+}
+
+// What an opaque panel hides is not drawn at all, yet the frame is the one drawn with every
+// element whole: the same scene with the panels a shade short of opaque (hiding nothing) looks the
+// same to the pixel, round a rounded panel's corners, along a clipped panel's clip and across the
+// picture, text and see-through panel cut around them.
+TEST_F(GlRendererTest, WhatOpaquePanelsHideIsLeftOutUnseen) {
+    PixelCanvas();
+    auto* picture = Panel("Picture", {10.4f, 10.7f}, {200, 150})->GetComponent<ui::Image>();
+    picture->SetSprite(Sprite::FromImage(Blocks(2, 2, [](int x, int y) { return y == 0 ? (x == 0 ? 0xFF0000u : 0x00FF00u) : (x == 0 ? 0x0000FFu : 0xFFFF00u); })));
+    auto* label = Box("Label", {20, 60}, {280, 60})->AddComponent<Text>();
+    label->text = "Siren IIII";
+    label->fontSize = 50;
+    auto* glass = Panel("Glass", {150, 20}, {150, 140})->GetComponent<ui::Image>();
+    glass->type = ui::ImageType::Sliced;
+    glass->color = {1, 1, 1, 0.4f};
+    auto* card = Panel("Card", {60.6f, 40.2f}, {120, 90})->GetComponent<ui::Image>();
+    card->type = ui::ImageType::Sliced;
+    auto* window = Box("Window", {190, 30}, {60, 120});
+    window->AddComponent<RectMask2D>();
+    auto* clipped = Panel("Clipped", {0, 10.3f}, {110, 60}, window)->GetComponent<ui::Image>();
+    auto frame = [&](float alpha) {
+        card->color = {0.2f, 0.3f, 0.9f, alpha};
+        clipped->color = {0.9f, 0.8f, 0.1f, alpha};
+        return RenderOneFrame();
+    };
+    const Image hiding = frame(1), whole = frame(0.999f);
+    const std::uint8_t* background = Pixel(whole, kWidth - 1, kHeight - 1);
+    auto wrong = Mismatches(hiding, 0, 0, kWidth, kHeight, 2, [&](int x, int y) {
+        const std::uint8_t* p = Pixel(whole, x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    });
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, the first " << wrong.front();
+    EXPECT_NE(Pixel(hiding, 200, 40)[0], background[0]) << "the clip lets the panel show";
 }
 
 // What is see-through still shows what is behind it: a picture's transparent middle, a faded

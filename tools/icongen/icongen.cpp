@@ -282,6 +282,31 @@ Canvas WheelPointer() {
     return c;
 }
 
+// The settings mark of the driving screen: a white gear, for the button beside the pause button.
+Canvas Gear() {
+    Canvas c(128, 128);
+    const P m{64, 64};
+    auto gear = [m](float grow) -> Shape {
+        std::vector<Shape> teeth;
+        for (int i = 0; i < 8; ++i) {
+            float a = i * kPi / 4, ca = std::cos(a), sa = std::sin(a);
+            auto at = [&](float along, float across) { return P{m.x + ca * along - sa * across, m.y + sa * along + ca * across}; };
+            float w = 11 + grow, r0 = 30, r1 = 56 + grow;
+            teeth.push_back(Polygon({at(r0, -w), at(r1, -w * 0.8f), at(r1, w * 0.8f), at(r0, w)}));
+        }
+        Shape body = Circle(m, 42 + grow), hole = Circle(m, 17 - grow);
+        return [=](P p) {
+            float d = body(p);
+            for (const Shape& tooth : teeth) d = std::min(d, tooth(p));
+            return std::max(d, -hole(p));
+        };
+    };
+    c.Shadow(gear(0), 4, Hex(0x000000, 0.3f));
+    c.Fill(gear(0), Hex(0xffffff));
+    c.Fill(Circle(m, 7), Hex(0xffffff));  // the axle
+    return c;
+}
+
 // The fire drill's mark: a flame, orange to red, with a yellow heart.
 Canvas Flame() {
     Canvas c(128, 128);
@@ -382,6 +407,7 @@ int main(int argc, char** argv) {
     save(Play(), "Play");
     save(Gift(), "Gift");
     save(Flame(), "Flame");
+    save(Gear(), "Gear");
     save(Wheel(), "Wheel");
     save(WheelPointer(), "WheelPointer");
     save(Calendar(), "Calendar");

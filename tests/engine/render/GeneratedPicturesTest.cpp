@@ -20,14 +20,15 @@ int Alpha(const engine::Sprite& sprite, int x, int y) { return sprite.pixels->rg
 TEST(GeneratedPictures, EveryPictureLoadsAsASpriteOfItsSize) {
     engine::Engine engine;
     const Expected pictures[] = {
-        {"Pictures/Coin", 128, 128, true},         {"Pictures/Stamina", 128, 128, true},
-        {"Pictures/Lock", 128, 128, true},         {"Pictures/Calendar", 128, 128, true},
-        {"Pictures/Gift", 128, 128, true},         {"Pictures/Flame", 128, 128, true},
-        {"Pictures/Star", 128, 128, true},         {"Pictures/Wheel", 512, 512, true},
-        {"Pictures/WheelPointer", 96, 128, true},  {"Pictures/Vehicles/Vehicle0", 320, 200, true},
-        {"Pictures/Vehicles/Vehicle5", 320, 200, true}, {"Pictures/Badges/Age8", 128, 144, true},
-        {"Pictures/Badges/Age18", 128, 144, true}, {"Pictures/Backgrounds/Start", 960, 540, false},
-        {"Pictures/Backgrounds/Loading", 960, 540, false}, {"Pictures/Backgrounds/Menu", 960, 540, false},
+        {"Pictures/Coin", 128, 128, true},              {"Pictures/Stamina", 128, 128, true},
+        {"Pictures/Lock", 128, 128, true},              {"Pictures/Calendar", 128, 128, true},
+        {"Pictures/Gift", 128, 128, true},              {"Pictures/Flame", 128, 128, true},
+        {"Pictures/Gear", 128, 128, true},              {"Pictures/Star", 128, 128, true},
+        {"Pictures/Wheel", 512, 512, true},             {"Pictures/WheelPointer", 96, 128, true},
+        {"Pictures/Vehicles/Vehicle0", 320, 200, true}, {"Pictures/Vehicles/Vehicle5", 320, 200, true},
+        {"Pictures/Badges/Age8", 128, 144, true},       {"Pictures/Badges/Age18", 128, 144, true},
+        {"Pictures/Backgrounds/Start", 960, 540, false}, {"Pictures/Backgrounds/Loading", 960, 540, false},
+        {"Pictures/Backgrounds/Menu", 960, 540, false},
     };
     for (const Expected& e : pictures) {
         SCOPED_TRACE(e.path);

@@ -349,6 +349,22 @@ private:
             for (float z = w / 2 + 2; z < w / 2 + kSideRoad - 3; z += 9) b.Flat(-0.12f, z, 0.12f, z + 3, 0.02f);
             b.Flat(-w / 2, w / 2 + 0.5f, w / 2, w / 2 + 1.0f, 0.02f);  // give-way line
             Barrier(b, w_, {Frame{c, yaw}.Apply({0, 0, w / 2 + kSideRoad - 0.3f}), yaw}, w);
+            // The side road's edges are finished like the road's: kerbs or rails from where they
+            // leave the decks of the route to the barrier.
+            Frame stub{c, yaw};
+            const float end = w / 2 + kSideRoad;
+            for (float side : {-1.0f, 1.0f}) {
+                float edge = side * (w / 2 + 0.05f), start = w / 2;
+                while (start < end - 1 && road_.Distance(stub.Apply({edge, 0, start}).x, stub.Apply({edge, 0, start}).z) < w / 2)
+                    start += 0.25f;
+                b.At(stub);
+                if (theme_.guardRails) {
+                    GuardRail(b, w_, stub.Apply({side * (w / 2 + 0.1f), 0, start}), stub.Apply({side * (w / 2 + 0.1f), 0, end - 0.3f}), 0);
+                } else {
+                    b.Use(w_.white).Box({edge - 0.35f, -0.3f, start}, {edge + 0.1f, 0.12f, end});
+                }
+                b.At(stub).Use(w_.concrete).Box({edge - 0.05f, -1.3f, start}, {edge + 0.15f, -0.05f, end});
+            }
         }
         // Barriers where the road ends.
         for (bool start : {true, false}) {

@@ -282,6 +282,25 @@ Canvas WheelPointer() {
     return c;
 }
 
+// The lost level's mark: a red stopwatch whose hand has run out.
+Canvas Stopwatch() {
+    Canvas c(128, 128);
+    const P m{64, 72};
+    c.Shadow(Circle({64, 76}, 50), 5, Hex(0x5a0d00, 0.3f));
+    c.Fill(Box(54, 6, 20, 14, 4), Hex(0xb71c1c));                // the crown
+    c.Fill(Capsule({96, 30}, {104, 22}, 6), Hex(0xb71c1c));      // the side button
+    c.FillVertical(Circle(m, 50), Hex(0xff5a4a), Hex(0xc62828));
+    c.Fill(Circle(m, 39), Hex(0xfff8ec));
+    for (int i = 0; i < 12; ++i) {
+        float a = i * kPi / 6;
+        P outer{m.x + 34 * std::cos(a), m.y + 34 * std::sin(a)}, inner{m.x + 29 * std::cos(a), m.y + 29 * std::sin(a)};
+        c.Fill(Capsule(inner, outer, 2), Hex(0x5b5b66));
+    }
+    c.Fill(Capsule(m, {m.x, m.y - 27}, 4), Hex(0xd32f2f));  // the hand, at the top: no time left
+    c.Fill(Circle(m, 6), Hex(0xd32f2f));
+    return c;
+}
+
 // The settings mark of the driving screen: a white gear, for the button beside the pause button.
 Canvas Gear() {
     Canvas c(128, 128);
@@ -408,6 +427,7 @@ int main(int argc, char** argv) {
     save(Gift(), "Gift");
     save(Flame(), "Flame");
     save(Gear(), "Gear");
+    save(Stopwatch(), "Stopwatch");
     save(Wheel(), "Wheel");
     save(WheelPointer(), "WheelPointer");
     save(Calendar(), "Calendar");

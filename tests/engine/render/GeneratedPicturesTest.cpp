@@ -28,7 +28,7 @@ TEST(GeneratedPictures, EveryPictureLoadsAsASpriteOfItsSize) {
         {"Pictures/Vehicles/Vehicle0", 320, 200, true}, {"Pictures/Vehicles/Vehicle5", 320, 200, true},
         {"Pictures/Badges/Age8", 128, 144, true},       {"Pictures/Badges/Age18", 128, 144, true},
         {"Pictures/Backgrounds/Start", 960, 540, false}, {"Pictures/Backgrounds/Loading", 960, 540, false},
-        {"Pictures/Backgrounds/Menu", 960, 540, false},
+        {"Pictures/Backgrounds/Menu", 960, 540, false}, {"Pictures/Stopwatch", 128, 128, true},
     };
     for (const Expected& e : pictures) {
         SCOPED_TRACE(e.path);

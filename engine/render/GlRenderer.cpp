@@ -644,6 +644,8 @@ struct GlRenderer::Impl {
     };
     std::vector<UiCover> uiCovers;
     size_t uiElement = 0;  // the one being laid out
+    size_t uiFirst = 0;    // the first drawn
+    std::optional<Color> uiClear;  // what is under the first, when only the clear colour is
     std::vector<UiVertex> uiCut;
     struct Opaque {
         float depth;
@@ -1179,8 +1181,16 @@ struct GlRenderer::Impl {
         return RowColour(image, knots.back(), tint);
     }
 
-    // A gradient picture as bands from knot to knot across the element.
-    static void GradientVertices(const UiDraw& d, const PictureTraits& traits, std::vector<UiVertex>& out) {
+    static Color Over(Color c, Color under) {
+        return {c.r * c.a + under.r * (1 - c.a), c.g * c.a + under.g * (1 - c.a), c.b * c.a + under.b * (1 - c.a), 1};
+    }
+
+    // A gradient picture as bands from knot to knot across the element. Over a known colour (the
+    // clear colour, nothing drawn before it) the bands come already blended, to be drawn opaque;
+    // the blend of a straight run is not straight, so such a band is cut finer, until the line
+    // strays less than half a step of 255 from it.
+    static void GradientVertices(const UiDraw& d, const PictureTraits& traits, const std::optional<Color>& under,
+                                 std::vector<UiVertex>& out) {
         const Image& image = *d.picture;
         const float shape[4] = {};
         const float t0 = 1 - d.uvRect.y, t1 = 1 - (d.uvRect.y + d.uvRect.height);  // at b = 0 and 1
@@ -1188,7 +1198,19 @@ struct GlRenderer::Impl {
         Color colour = GradientAt(image, traits.knots, t0, d.color);
         auto band = [&](float next, Color nextColour) {
             if (next <= b) return;
-            Quad(out, d, shape, 0, b, 1, next, 0, 0, 0, 0, colour, nextColour);
+            if (!under) {
+                Quad(out, d, shape, 0, b, 1, next, 0, 0, 0, 0, colour, nextColour);
+            } else {
+                const float da = std::fabs(nextColour.a - colour.a);
+                const float dc = std::max({std::fabs(nextColour.r - colour.r), std::fabs(nextColour.g - colour.g),
+                                           std::fabs(nextColour.b - colour.b)});
+                const int cuts = std::clamp(static_cast<int>(std::ceil(std::sqrt(dc * da * 127.5f))), 1, 16);
+                for (int i = 0; i < cuts; ++i) {
+                    const float f0 = static_cast<float>(i) / static_cast<float>(cuts), f1 = static_cast<float>(i + 1) / static_cast<float>(cuts);
+                    Quad(out, d, shape, 0, b + (next - b) * f0, 1, i + 1 == cuts ? next : b + (next - b) * f1, 0, 0, 0, 0,
+                         Over(Color::Lerp(colour, nextColour, f0), *under), Over(Color::Lerp(colour, nextColour, f1), *under));
+                }
+            }
             b = next, colour = nextColour;
         };
         if (t1 != t0) {
@@ -1353,6 +1375,9 @@ struct GlRenderer::Impl {
         }
     }
 
+    // Behind the UI when there is no camera and no backdrop.
+    static constexpr Color kPlainBackground{0.08f, 0.09f, 0.11f, 1};
+
     static bool Overlap(const Rect& a, const Rect& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
@@ -1474,7 +1499,10 @@ struct GlRenderer::Impl {
         }
         const PictureTraits& traits = Traits(d.picture);
         if (traits.gradient && !filled && !NineSliced(d)) {
-            Emit(d, UiKey(UiMode::Flat, -1), 0, !(solid && traits.opaque), [&](auto& out) { GradientVertices(d, traits, out); });
+            const bool opaque = solid && traits.opaque;
+            // Over nothing but the clear colour, blending is done here once instead of per pixel.
+            const std::optional<Color> under = !opaque && uiElement == uiFirst && uiClear ? uiClear : std::nullopt;
+            Emit(d, UiKey(UiMode::Flat, -1), 0, !opaque && !under, [&](auto& out) { GradientVertices(d, traits, under, out); });
             return;
         }
         Emit(d, UiKey(UiMode::Picture, fill), Texture(d.picture), !(solid && traits.opaque), plain);
@@ -1504,6 +1532,8 @@ struct GlRenderer::Impl {
         uiBatches.clear();
         uiCovers.clear();
         const size_t begin = Backdrop(frame) ? 1 : 0;
+        uiFirst = begin;
+        uiClear = frame.hasCamera ? std::nullopt : std::optional<Color>(begin ? frame.ui.front().color : kPlainBackground);
         for (uiElement = begin; uiElement < frame.ui.size(); ++uiElement) {
             UiCover covers[2];
             uiCovers.insert(uiCovers.end(), covers, covers + Covers(frame.ui[uiElement], covers));
@@ -1601,7 +1631,7 @@ struct GlRenderer::Impl {
         ++frames;
         glViewport(0, 0, frame.width, frame.height);
         const std::optional<Color> backdrop = PrepareUi(frame);
-        Color clear = backdrop ? *backdrop : frame.hasCamera ? frame.camera.clearColor : Color{0.08f, 0.09f, 0.11f, 1};
+        Color clear = backdrop ? *backdrop : frame.hasCamera ? frame.camera.clearColor : kPlainBackground;
         glDisable(GL_SCISSOR_TEST);
         glClearColor(clear.r, clear.g, clear.b, 1);
         glDepthMask(GL_TRUE);

@@ -394,8 +394,9 @@ TEST_F(GlRendererTest, ARoundedPanelIsItsShapeToTheLastPixel) {
     }
 }
 
-// A picture whose rows are each one colour, stretched, cut by a raw image's rectangle or faded:
-// each pixel is what filtering the picture's rows gives there, over what is behind.
+// A picture whose rows are each one colour, stretched (the first thing drawn, over nothing but
+// the background), cut by a raw image's rectangle or faded: each pixel is what filtering the
+// picture's rows gives there, over what is behind.
 TEST_F(GlRendererTest, AGradientPictureShowsTheRowsItBlends) {
     PixelCanvas();
     // Top row first; two see-through rows, and no three rows in a straight line.

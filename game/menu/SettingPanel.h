@@ -1,7 +1,10 @@
 #pragma once
 // Settings: one switch for all sound, exit, logout and the support e-mail. The channel decides
-// whether logout and the e-mail line are offered, and the oppo channels get no sound switches.
+// whether logout and the e-mail line are offered, and the oppo channels get no sound switches;
+// what is left out closes up, so the window fits what it offers.
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "engine/canvas/Button.h"
 #include "engine/canvas/Text.h"
@@ -32,6 +35,14 @@ public:
     void OnChannel(const ChannelObj& channel);
 
 private:
+    // The template's places of the four rows and the window's height, before any closing up.
+    struct Layout {
+        float rowY[4] = {};
+        float windowHeight = 0;
+    };
+    std::optional<Layout> layout_;
+
+    void CloseUpRows(std::array<bool, 4> shown, bool mailShown);
     void WireButtons();
     void ShowMusicSwitch(bool soundOn);
     void ShowSoundSwitch(bool effectsOn);

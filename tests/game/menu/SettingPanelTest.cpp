@@ -112,6 +112,39 @@ TEST_F(SettingPanelTest, TheChannelChoosesLogoutTheEmailLineAndTheSoundSwitches)
     }
 }
 
+// What the channel leaves out closes up: the rows still offered move up in their order and the
+// window loses the height of what went; a full channel leaves the template's layout as it is.
+TEST_F(SettingPanelTest, RowsTheChannelLeavesOutLeaveNoHole) {
+    host.Answer("onChannelInfo", "callChannel", R"({"showLogout":true,"showMail":true,"mail":"a@b.c"})");
+    auto* panel = Open<SettingPanel>();
+    auto y = [](auto* button) { return button->gameObject()->rectTransform()->anchoredPosition.y; };
+    auto* soundRow = panel->musicOpenBtn->gameObject()->transform()->parent()->gameObject()->rectTransform();
+    auto height = [](SettingPanel* p) {
+        return p->exitBtn->gameObject()->transform()->parent()->parent()->gameObject()->rectTransform()->sizeDelta.y;
+    };
+    const float fullHeight = height(panel), soundY = soundRow->anchoredPosition.y;
+    const float exitY = y(panel->exitBtn.Get()), logoutY = y(panel->logoutBtn.Get());
+    ui().HidePanel<SettingPanel>();
+    RunSeconds(0.6f);
+
+    // The oppo channels have no sound rows; this one offers no logout and no e-mail line either.
+    host.Answer("onChannelInfo", "callChannel", R"({"channelName":"oppo"})");
+    panel = Open<SettingPanel>();
+    const float emailHeight = panel->email->gameObject()->rectTransform()->sizeDelta.y;
+    EXPECT_FLOAT_EQ(height(panel), fullHeight - (soundY - exitY) - (exitY - logoutY) - emailHeight);
+    // The exit button is as far below the header as the sound row was.
+    EXPECT_FLOAT_EQ(height(panel) / 2 - y(panel->exitBtn.Get()), fullHeight / 2 - soundY);
+    ui().HidePanel<SettingPanel>();
+    RunSeconds(0.6f);
+
+    // Back on a full channel, everything is where the template put it.
+    host.Answer("onChannelInfo", "callChannel", R"({"showLogout":true,"showMail":true,"mail":"a@b.c"})");
+    panel = Open<SettingPanel>();
+    EXPECT_FLOAT_EQ(height(panel), fullHeight);
+    EXPECT_FLOAT_EQ(y(panel->exitBtn.Get()), exitY);
+    EXPECT_FLOAT_EQ(y(panel->logoutBtn.Get()), logoutY);
+}
+
 TEST_F(SettingPanelTest, WithoutAChannelAnswerTheTemplateDecides) {
     host.Silent("onChannelInfo");
     auto* panel = Open<SettingPanel>();

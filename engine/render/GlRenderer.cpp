@@ -1635,7 +1635,9 @@ struct GlRenderer::Impl {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(clear.r, clear.g, clear.b, 1);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The UI tests no depth: without a camera the depth buffer is left alone, which spares a
+        // software rasteriser clearing and storing it (a tenth of the menu's frame).
+        glClear(frame.hasCamera ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
         if (desktop) glEnable(GL_MULTISAMPLE);
         if (frame.hasCamera) {

@@ -2,4 +2,7 @@
 // Heap allocations made by this process so far, counted by the benchmark binary's operator new.
 namespace bench {
 long long Allocations();
+// With SIREN_BENCH_TRACE_ALLOCS set, every allocation while this is on prints its call stack
+// (module offsets, for addr2line) to standard error.
+void TraceAllocations(bool on);
 }

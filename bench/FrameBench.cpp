@@ -3,7 +3,11 @@
 // zero: a frame that allocates will sooner or later stutter on a phone.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -14,10 +18,35 @@
 
 namespace {
 std::atomic<long long> allocations{0};
+std::atomic<bool> tracing{false};
+thread_local bool inTrace = false;
+
+// Where an allocation came from, as offsets into its module, for addr2line: finding who still
+// allocates in a steady frame is otherwise guesswork.
+void TraceAllocation(std::size_t size) {
+    inTrace = true;
+    void* frames[24];
+    const int depth = backtrace(frames, 24);
+    std::fprintf(stderr, "alloc %zu:", size);
+    for (int i = 1; i < depth; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) && info.dli_fbase)
+            std::fprintf(stderr, " %#lx", static_cast<unsigned long>(static_cast<char*>(frames[i]) -
+                                                                     static_cast<char*>(info.dli_fbase) - 1));
+    }
+    std::fprintf(stderr, "\n");
+    inTrace = false;
+}
+}  // namespace
+
+void bench::TraceAllocations(bool on) {
+    static const bool wanted = std::getenv("SIREN_BENCH_TRACE_ALLOCS") != nullptr;
+    tracing = on && wanted;
 }
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (tracing.load(std::memory_order_relaxed) && !inTrace) TraceAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

@@ -83,10 +83,12 @@ double Rate(benchmark::State& state, Frame frame) {
         const auto until = begin + std::chrono::duration<double>(TimedSeconds());
         const long long allocations = bench::Allocations();
         long long frames = 0;
+        bench::TraceAllocations(true);
         do {
             frame();
             ++frames;
         } while (Clock::now() < until);
+        bench::TraceAllocations(false);
         glFinish();
         double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         fps = static_cast<double>(frames) / std::max(seconds, 1e-9);

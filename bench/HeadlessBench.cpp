@@ -34,12 +34,14 @@ const char* const kIntoLevel1 =
 void SteadyFrames(benchmark::State& state, const std::string& script) {
     bench::GameOnScreen(state, script, [&](engine::Engine& engine) {
         long long before = bench::Allocations(), frames = 0, allocating = 0;
+        bench::TraceAllocations(true);
         for (auto _ : state) {
             const long long was = bench::Allocations();
             engine.Tick(game::ScenarioRunner::kFrameSeconds);
             if (bench::Allocations() != was) ++allocating;
             ++frames;
         }
+        bench::TraceAllocations(false);
         state.counters["allocs_per_frame"] =
             frames ? static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames) : 0;
         // A level has its events (a press of a HUD button that calls the host, a rescue, a sound

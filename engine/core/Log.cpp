@@ -2,14 +2,18 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
+#include <memory>
+#include <utility>
 
 namespace engine {
 namespace {
 
 struct LogState {
+    using Sinks = std::vector<std::pair<int, Log::Sink>>;
     std::mutex mutex;
-    std::map<int, Log::Sink> sinks;
+    // Replaced whole when a sink comes or goes, so a line takes the current list without copying
+    // it (a log line in a frame must not touch the heap) and a sink may remove itself while called.
+    std::shared_ptr<const Sinks> sinks = std::make_shared<const Sinks>();
     int nextHandle = 1;
     std::atomic<LogLevel> consoleLevel{LogLevel::Warning};
 };
@@ -36,26 +40,37 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (level >= state.consoleLevel.load()) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
     }
-    std::map<int, Sink> sinks;
+    std::shared_ptr<const LogState::Sinks> sinks;
     {
         std::lock_guard lock(state.mutex);
         sinks = state.sinks;
     }
-    for (auto& [handle, sink] : sinks) sink(level, line);
+    for (auto& [handle, sink] : *sinks) sink(level, line);
+}
+
+bool Log::Enabled(LogLevel level) {
+    auto& state = State();
+    if (level >= state.consoleLevel.load()) return true;
+    std::lock_guard lock(state.mutex);
+    return !state.sinks->empty();
 }
 
 int Log::AddSink(Sink sink) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     int handle = state.nextHandle++;
-    state.sinks.emplace(handle, std::move(sink));
+    auto sinks = std::make_shared<LogState::Sinks>(*state.sinks);
+    sinks->emplace_back(handle, std::move(sink));
+    state.sinks = std::move(sinks);
     return handle;
 }
 
 void Log::RemoveSink(int handle) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    state.sinks.erase(handle);
+    auto sinks = std::make_shared<LogState::Sinks>(*state.sinks);
+    std::erase_if(*sinks, [&](const auto& entry) { return entry.first == handle; });
+    state.sinks = std::move(sinks);
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }

@@ -23,6 +23,10 @@ public:
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
+    // Whether a line at this level goes anywhere (the console or a sink): a caller that builds
+    // its line asks first, so a line nobody reads costs nothing.
+    static bool Enabled(LogLevel level);
+
     // Returns a handle for RemoveSink.
     static int AddSink(Sink sink);
     static void RemoveSink(int handle);

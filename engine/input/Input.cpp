@@ -15,7 +15,25 @@ std::string Normalized(std::string_view key) {
     return out;
 }
 
+bool SameIgnoringCase(std::string_view lower, std::string_view any) {
+    return std::ranges::equal(lower, any, [](char l, char a) {
+        return l == static_cast<char>(std::tolower(static_cast<unsigned char>(a)));
+    });
+}
+
 }  // namespace
+
+bool Input::KeySet::contains(std::string_view key) const {
+    return std::ranges::any_of(names_, [&](const std::string& name) { return SameIgnoringCase(name, key); });
+}
+
+bool Input::KeySet::insert(const std::string& key) {
+    if (std::ranges::find(names_, key) != names_.end()) return false;
+    names_.push_back(key);
+    return true;
+}
+
+bool Input::KeySet::erase(const std::string& key) { return std::erase(names_, key) > 0; }
 
 Input::Input(Engine& engine) : engine_(engine) {
     axes_.push_back({"horizontal", {"leftarrow", "a"}, {"rightarrow", "d"}});
@@ -37,9 +55,9 @@ void Input::QueuePointerMove(int pointerId, Vec2 position) {
 void Input::QueueKeyDown(std::string_view key) { queuedKeys_.push_back({Normalized(key), true}); }
 void Input::QueueKeyUp(std::string_view key) { queuedKeys_.push_back({Normalized(key), false}); }
 
-bool Input::GetKey(std::string_view key) const { return held_.contains(Normalized(key)); }
-bool Input::GetKeyDown(std::string_view key) const { return down_.contains(Normalized(key)); }
-bool Input::GetKeyUp(std::string_view key) const { return up_.contains(Normalized(key)); }
+bool Input::GetKey(std::string_view key) const { return held_.contains(key); }
+bool Input::GetKeyDown(std::string_view key) const { return down_.contains(key); }
+bool Input::GetKeyUp(std::string_view key) const { return up_.contains(key); }
 
 Touch* Input::FindTouch(int fingerId) {
     for (auto& t : touches_)
@@ -66,7 +84,7 @@ void Input::ApplyQueuedEvents() {
     for (auto& k : applyingKeys_) {
         if (k.down) {
             // Auto-repeat from the platform is not a new press.
-            if (held_.insert(k.key).second) down_.insert(k.key);
+            if (held_.insert(k.key)) down_.insert(k.key);
         } else if (held_.erase(k.key)) {
             up_.insert(k.key);
         }
@@ -132,9 +150,8 @@ void Input::ApplyPointer(const PointerEvent& event) {
 }
 
 const Input::AxisState& Input::FindAxis(std::string_view axis) const {
-    std::string name = Normalized(axis);
     for (auto& a : axes_)
-        if (a.name == name) return a;
+        if (SameIgnoringCase(a.name, axis)) return a;
     throw std::invalid_argument("input axis not set up: " + std::string(axis));
 }
 

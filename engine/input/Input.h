@@ -12,7 +12,6 @@
 // Key names: "A".."Z", "0".."9", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "Space",
 // "Return", "Escape", "LeftShift", "RightShift", "LeftControl", ... Names compare without regard
 // to letter case. Main thread only.
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +88,20 @@ public:
     void ApplyQueuedEvents();
 
 private:
+    // The few keys held or changed at once, kept lower-case in room that stays from press to
+    // press: a tree of names would take a node from the heap on every key press.
+    class KeySet {
+    public:
+        KeySet() { names_.reserve(16); }
+        bool contains(std::string_view key) const;  // any letter case
+        bool insert(const std::string& key);         // false when it was there already
+        bool erase(const std::string& key);          // false when it was not there
+        void clear() { names_.clear(); }
+        bool empty() const { return names_.empty(); }
+
+    private:
+        std::vector<std::string> names_;
+    };
     struct KeyEvent {
         std::string key;
         bool down;
@@ -109,7 +122,7 @@ private:
     std::vector<PointerEvent> queuedPointers_, applyingPointers_;
     std::vector<KeyEvent> queuedKeys_, applyingKeys_;
     std::vector<PointerEvent> frameEvents_;
-    std::set<std::string, std::less<>> held_, down_, up_;
+    KeySet held_, down_, up_;
     std::vector<Touch> touches_;
     std::vector<AxisState> axes_;
     Vec2 mousePosition_;

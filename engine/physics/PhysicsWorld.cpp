@@ -134,10 +134,30 @@ struct PhysicsWorld::Impl {
     unsigned long long nextPairId = 1;
     PairSet<Pair> touching, gathering;
     struct Event {
-        bool enter;
+        bool enter = false;
         Pair pair;
     };
-    std::vector<Event> events;
+    // Events kept in slots from step to step: a pair copied into a used slot reuses its contact
+    // list, so a car brushing the kerb does not take the heap each time.
+    struct Events {
+        std::vector<Event> slots;
+        size_t size = 0;
+        void Add(bool enter, const Pair& pair) {
+            if (size == slots.size()) slots.emplace_back();
+            Event& event = slots[size++];
+            event.enter = enter;
+            event.pair = pair;
+        }
+        void Clear() {
+            for (size_t i = 0; i < size; ++i) slots[i].pair.a.Reset(), slots[i].pair.b.Reset();
+            size = 0;
+        }
+        Event* begin() { return slots.data(); }
+        Event* end() { return slots.data() + size; }
+    };
+    Events events, delivering;
+    std::vector<Ref<Component>> receivers;
+    Collision collision;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
@@ -549,9 +569,9 @@ void PhysicsWorld::GatherContacts() {
         }
     }
     for (Pair& pair : now)
-        if (!im.touching.Find(pair.key)) im.events.push_back({true, pair});
+        if (!im.touching.Find(pair.key)) im.events.Add(true, pair);
     for (Pair& pair : im.touching)
-        if (!now.Find(pair.key)) im.events.push_back({false, pair});
+        if (!now.Find(pair.key)) im.events.Add(false, pair);
     std::swap(im.touching, im.gathering);
 }
 
@@ -561,8 +581,8 @@ bool Gone(const Ref<Collider>& c) { return !c || c->IsDestroying(); }
 
 // Components that hear about `self`: those on its object, and on its body's object when the
 // collider sits on a child of the body.
-std::vector<Ref<Component>> Receivers(Collider* self) {
-    std::vector<Ref<Component>> out;
+void Receivers(Collider* self, std::vector<Ref<Component>>& out) {
+    out.clear();
     auto collect = [&](GameObject* object) {
         for (auto& c : object->components())
             if (!c->IsDestroying() && c->isActiveAndEnabled()) out.emplace_back(c.get());
@@ -570,7 +590,6 @@ std::vector<Ref<Component>> Receivers(Collider* self) {
     collect(self->gameObject());
     if (Rigidbody* body = self->attachedRigidbody(); body && body->gameObject() != self->gameObject())
         collect(body->gameObject());
-    return out;
 }
 
 std::string Origin(Component* c, const char* callback) {
@@ -580,15 +599,22 @@ std::string Origin(Component* c, const char* callback) {
 }  // namespace
 
 void PhysicsWorld::Deliver() {
-    auto events = std::move(impl_->events);
-    impl_->events.clear();
-    for (auto& event : events) {
+    // Handlers run while the list is walked; the step's list is swapped out first, and the
+    // buffers stay with the world for the next step.
+    std::swap(impl_->events, impl_->delivering);
+    auto& receivers = impl_->receivers;
+    for (auto& event : impl_->delivering) {
         Pair& pair = event.pair;
         for (int side = 0; side < 2; ++side) {
             const Ref<Collider>& self = side == 0 ? pair.a : pair.b;
             const Ref<Collider>& other = side == 0 ? pair.b : pair.a;
             if (Gone(self) || Gone(other)) break;
-            Collision collision;
+            Collision& collision = impl_->collision;
+            collision.collider = nullptr;
+            collision.gameObject = nullptr;
+            collision.rigidbody = nullptr;
+            collision.relativeVelocity = {};
+            collision.contacts.clear();
             if (!pair.trigger) {
                 collision.collider = other.Get();
                 collision.gameObject = other->gameObject();
@@ -602,7 +628,8 @@ void PhysicsWorld::Deliver() {
                     collision.contacts.push_back(contact);
                 }
             }
-            for (auto& receiver : Receivers(self.Get())) {
+            Receivers(self.Get(), receivers);
+            for (auto& receiver : receivers) {
                 if (Gone(self) || Gone(other)) break;
                 Component* c = receiver.Get();
                 if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
@@ -625,6 +652,8 @@ void PhysicsWorld::Deliver() {
             }
         }
     }
+    impl_->delivering.Clear();
+    receivers.clear();
 }
 
 // ---- ray casts ---------------------------------------------------------------------------------

@@ -17,6 +17,12 @@ namespace engine {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0, n = text.size();
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -44,7 +50,6 @@ std::u32string DecodeUtf8(std::string_view text) {
         out.push_back(bad ? 0xFFFD : cp);
         i += k;
     }
-    return out;
 }
 
 namespace {
@@ -263,13 +268,18 @@ const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels, bool b
 }
 
 TextLayout Font::Layout(std::string_view utf8, Vec2 box, const TextStyle& style, bool rasterise) {
-    faceCount();
-    auto text = DecodeUtf8(utf8);
-    int generation = atlas_.generation();
-    TextLayout layout = LayoutOnce(text, box, style, rasterise);
-    // The atlas filled up half way: the glyphs placed before that point at cleared pixels.
-    if (rasterise && atlas_.generation() != generation) layout = LayoutOnce(text, box, style, rasterise);
+    TextLayout layout;
+    Layout(utf8, box, style, rasterise, layout);
     return layout;
+}
+
+void Font::Layout(std::string_view utf8, Vec2 box, const TextStyle& style, bool rasterise, TextLayout& out) {
+    faceCount();
+    DecodeUtf8(utf8, scratchText_);
+    int generation = atlas_.generation();
+    LayoutOnce(scratchText_, box, style, rasterise, out);
+    // The atlas filled up half way: the glyphs placed before that point at cleared pixels.
+    if (rasterise && atlas_.generation() != generation) LayoutOnce(scratchText_, box, style, rasterise, out);
 }
 
 Vec2 Font::Measure(std::string_view utf8, float pixelSize, float maxWidth, float lineSpacing) {
@@ -277,7 +287,7 @@ Vec2 Font::Measure(std::string_view utf8, float pixelSize, float maxWidth, float
     return Layout(utf8, {std::max(maxWidth, 0.0f), 0}, style, false).size;
 }
 
-TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise) {
+void Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise, TextLayout& layout) {
     struct Item {
         char32_t cp;
         int face;
@@ -286,7 +296,9 @@ TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyl
         bool space, newline, cjk;
     };
     float px = std::max(style.pixelSize, 0.0f);
-    std::vector<Item> items;
+    // Room kept from text to text: a clock that changes every second is laid out again each time.
+    thread_local std::vector<Item> items;
+    items.clear();
     items.reserve(text.size());
     for (char32_t cp : text) {
         if (cp == '\t') cp = ' ';
@@ -315,7 +327,8 @@ TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyl
         size_t begin, end;
         float width;
     };
-    std::vector<Line> lines;
+    thread_local std::vector<Line> lines;
+    lines.clear();
     bool wrap = style.wrap && box.x > 0;
     auto widthOf = [&](size_t b, size_t e) {
         while (e > b && items[e - 1].space) --e;
@@ -349,7 +362,8 @@ TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyl
     }
     lines.push_back({start, items.size(), widthOf(start, items.size())});
 
-    TextLayout layout;
+    layout.glyphs.clear();
+    layout.size = {};
     layout.lineCount = static_cast<int>(lines.size());
     float lineHeight = LineHeight(px) * style.lineSpacing;
     float ascent = px * 0.9f, glyphHeight = px * 1.2f;
@@ -403,7 +417,6 @@ TextLayout Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyl
         }
     }
     layout.atlasGeneration = atlas_.generation();
-    return layout;
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ namespace engine {
 
 // Code points of a UTF-8 text; malformed or truncated sequences read as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+// The same into `out`, reusing its room.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 
 struct FontSource {
     std::filesystem::path file;
@@ -102,6 +104,8 @@ public:
     // Lays the text out in a box of `box` pixels (wrapping at its width when style.wrap).
     // With `rasterise` every visible glyph is put into the atlas and gets its uv.
     TextLayout Layout(std::string_view utf8, Vec2 box, const TextStyle& style, bool rasterise);
+    // The same into `out`, reusing the room of its glyph list.
+    void Layout(std::string_view utf8, Vec2 box, const TextStyle& style, bool rasterise, TextLayout& out);
     // The size the text takes; maxWidth <= 0 means no wrapping.
     Vec2 Measure(std::string_view utf8, float pixelSize, float maxWidth = 0, float lineSpacing = 1);
 
@@ -122,7 +126,7 @@ private:
     };
     void Open();
     const CachedGlyph* Rasterise(int face, int glyph, int pixels, bool bold);
-    TextLayout LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise);
+    void LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise, TextLayout& out);
 
     std::vector<FontSource> sources_;
     bool opened_ = false;
@@ -130,6 +134,7 @@ private:
     std::map<char32_t, int> faceOf_;
     std::map<GlyphKey, CachedGlyph> glyphs_;
     GlyphAtlas atlas_;
+    std::u32string scratchText_;
 };
 
 }  // namespace engine

@@ -609,6 +609,7 @@ struct GlRenderer::Impl {
     };
     std::map<const Image*, GpuTexture> textures;
     std::map<TextKey, CachedText, TextKeyLess> texts;
+    std::vector<std::map<TextKey, CachedText, TextKeyLess>::node_type> spareTexts;
     long long frames = 0;
 
     // Kept between frames so a steady frame allocates nothing for them.
@@ -836,7 +837,17 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
-        std::erase_if(texts, [this](auto& entry) { return entry.second.lastFrame < frames - 300; });
+        // Layouts not drawn for a while go to the spares, so the next new text (the clock's next
+        // second) takes one over with its room instead of asking the heap.
+        for (auto it = texts.begin(); it != texts.end();) {
+            auto next = std::next(it);
+            if (it->second.lastFrame < frames - 300) {
+                // A few spares are enough for the texts that change while a screen is up.
+                if (spareTexts.size() < 16) spareTexts.push_back(texts.extract(it));
+                else texts.erase(it);
+            }
+            it = next;
+        }
     }
 
     void UploadAtlas() {
@@ -945,7 +956,11 @@ struct GlRenderer::Impl {
             const float distance = Vec3::Distance(centre, c.position);
             opaque.push_back({distance, &d, centre, radius, distance - radius < hidden && planes.Sees(centre, radius)});
         }
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.depth < b.depth; });
+        // Equal depths keep the frame's order (the draws lie in one array), without the buffer a
+        // stable sort takes from the heap every frame.
+        std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.draw < b.draw;
+        });
 
         Vec3 forward{-c.view.At(2, 0), -c.view.At(2, 1), -c.view.At(2, 2)};
         const Mat4 sunClip = SunViewProjection(frame.sun.direction, c.position + forward * (kShadowRadius * 0.6f));
@@ -1231,13 +1246,24 @@ struct GlRenderer::Impl {
         TextKeyView key{d.text, d.width(), d.height(), d.fontPixels, d.lineSpacing, static_cast<int>(d.alignment), d.bold, d.wrap};
         auto it = texts.find(key);
         if (it == texts.end() || it->second.layout.atlasGeneration != font.atlas().generation()) {
+            if (it == texts.end()) {
+                if (spareTexts.empty()) {
+                    it = texts.emplace(TextKey{d.text, key.width, key.height, key.pixels, key.lineSpacing, key.alignment, key.bold, key.wrap},
+                                       CachedText{})
+                             .first;
+                } else {
+                    auto node = std::move(spareTexts.back());
+                    spareTexts.pop_back();
+                    TextKey& reused = node.key();
+                    reused.text.assign(d.text);
+                    reused.width = key.width, reused.height = key.height, reused.pixels = key.pixels;
+                    reused.lineSpacing = key.lineSpacing, reused.alignment = key.alignment;
+                    reused.bold = key.bold, reused.wrap = key.wrap;
+                    it = texts.insert(std::move(node)).position;
+                }
+            }
             TextStyle style{d.fontPixels, d.alignment, d.lineSpacing, d.wrap, d.bold};
-            TextLayout layout = font.Layout(d.text, {key.width, key.height}, style, true);
-            if (it == texts.end())
-                it = texts.emplace(TextKey{d.text, key.width, key.height, key.pixels, key.lineSpacing, key.alignment, key.bold, key.wrap},
-                                   CachedText{})
-                         .first;
-            it->second.layout = std::move(layout);
+            font.Layout(d.text, {key.width, key.height}, style, true, it->second.layout);
         }
         it->second.lastFrame = frames;
         return it->second.layout;

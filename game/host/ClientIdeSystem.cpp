@@ -9,9 +9,14 @@
 namespace game {
 namespace {
 
-std::string CellLine(const char* colour, const std::string& name, const std::string& parameter) {
-    return std::string("<color=") + colour + "> ============== Cell: " + name + " , parame: " + parameter +
-           " ============ </color>";
+// Logs the call at debug level. The line is built only when someone reads it, in room kept from
+// call to call: a HUD button tells the host on every press, in the middle of a level.
+void LogCell(const char* colour, const std::string& name, const std::string& parameter) {
+    if (!engine::Log::Enabled(engine::LogLevel::Debug)) return;
+    static thread_local std::string line;
+    line.assign("<color=").append(colour).append("> ============== Cell: ").append(name);
+    line.append(" , parame: ").append(parameter).append(" ============ </color>");
+    engine::Log::Debug(line);
 }
 
 bool IsVideo(const std::string& name) { return name == "ADShowVideo" || name == "TestADShowVideo"; }
@@ -64,7 +69,7 @@ void ClientIdeSystem::Control(const std::string& name, PathsCallback callback) {
 }
 
 void ClientIdeSystem::IS_HOST_CLIENT(const std::string& name, const std::string& parameter, VideoCallback callback) {
-    engine::Log::Debug(CellLine("#005aff", name, parameter));
+    LogCell("#005aff", name, parameter);
     if (IsVideo(name)) {
         auto* receiver = Receiver(name);
         if (!receiver) return;
@@ -75,7 +80,7 @@ void ClientIdeSystem::IS_HOST_CLIENT(const std::string& name, const std::string&
 
 void ClientIdeSystem::IS_HOST_CLIENT_CHANNEL(const std::string& name, const std::string& parameter,
                                              ChannelCallback callback) {
-    engine::Log::Debug(CellLine("#fbff00", name, parameter));
+    LogCell("#fbff00", name, parameter);
     auto* receiver = Receiver(name);
     if (!receiver) return;
     receiver->ActionCh.push_back(std::move(callback));
@@ -84,7 +89,7 @@ void ClientIdeSystem::IS_HOST_CLIENT_CHANNEL(const std::string& name, const std:
 
 std::uint64_t ClientIdeSystem::IS_HOST_CLIENT_IMG(const std::string& name, const std::string& parameter,
                                                   PictureCallback callback) {
-    engine::Log::Debug(CellLine("#fbff11", name, parameter));
+    LogCell("#fbff11", name, parameter);
     auto* receiver = Receiver(name);
     if (!receiver) return 0;
     std::uint64_t ticket = receiver->AddPictureRequest(std::move(callback));
@@ -101,7 +106,7 @@ void ClientIdeSystem::WithdrawPicture(std::uint64_t ticket) {
 }
 
 void ClientIdeSystem::Is_HOST_RPK_YSVAL(const std::string& name, TextCallback callback) {
-    engine::Log::Debug(CellLine("#fbff00", name, "隐私政策内容"));
+    LogCell("#fbff00", name, "隐私政策内容");
     auto* receiver = Receiver(name);
     if (!receiver) return;
     receiver->ActionString = std::move(callback);
@@ -109,7 +114,7 @@ void ClientIdeSystem::Is_HOST_RPK_YSVAL(const std::string& name, TextCallback ca
 }
 
 void ClientIdeSystem::IS_HOST_AB_PATH(const std::string& name, const std::string& parameter, PathsCallback callback) {
-    engine::Log::Debug(CellLine("#fbff00", name, parameter));
+    LogCell("#fbff00", name, parameter);
     auto* receiver = Receiver(name);
     if (!receiver) return;
     receiver->ActionAb = std::move(callback);

@@ -47,6 +47,26 @@ TEST_F(InputTest, KeyDownAndUpLastExactlyOneFrame) {
     EXPECT_FALSE(in.GetKeyDown("W"));
 }
 
+// Steering with one hand and braking with the other: letting go of one key leaves the others
+// held, and a key pressed again after its release is a new press.
+TEST_F(InputTest, KeysHeldTogetherAreReleasedOneByOne) {
+    auto& in = input();
+    for (const char* key : {"LeftArrow", "Space", "LeftShift"}) in.QueueKeyDown(key);
+    Frames(1);
+    in.QueueKeyUp("Space");
+    Frames(1);
+    ExpectKey(in, "leftarrow", {false, true, false}, 2);
+    ExpectKey(in, "SPACE", {false, false, true}, 2);
+    ExpectKey(in, "LeftShift", {false, true, false}, 2);
+    in.QueueKeyUp("LeftArrow");
+    in.QueueKeyDown("Space");
+    Frames(1);
+    ExpectKey(in, "LeftArrow", {false, false, true}, 3);
+    ExpectKey(in, "Space", {true, true, false}, 3);
+    ExpectKey(in, "LeftShift", {false, true, false}, 3);
+    EXPECT_TRUE(in.anyKey());
+}
+
 TEST_F(InputTest, TouchesGoThroughTheirPhasesAndTheFirstDrivesTheMouse) {
     auto& in = input();
     in.QueuePointerDown(0, {10, 10});

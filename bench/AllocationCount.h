@@ -3,6 +3,6 @@
 namespace bench {
 long long Allocations();
 // With SIREN_BENCH_TRACE_ALLOCS set, every allocation while this is on prints its call stack
-// (module offsets, for addr2line) to standard error.
+// (module + offset, for addr2line) to standard error.
 void TraceAllocations(bool on);
 }

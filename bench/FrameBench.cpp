@@ -21,7 +21,7 @@ std::atomic<long long> allocations{0};
 std::atomic<bool> tracing{false};
 thread_local bool inTrace = false;
 
-// Where an allocation came from, as offsets into its module, for addr2line: finding who still
+// Where an allocation came from, as module + offset, for addr2line: finding who still
 // allocates in a steady frame is otherwise guesswork.
 void TraceAllocation(std::size_t size) {
     inTrace = true;
@@ -31,8 +31,8 @@ void TraceAllocation(std::size_t size) {
     for (int i = 1; i < depth; ++i) {
         Dl_info info;
         if (dladdr(frames[i], &info) && info.dli_fbase)
-            std::fprintf(stderr, " %#lx", static_cast<unsigned long>(static_cast<char*>(frames[i]) -
-                                                                     static_cast<char*>(info.dli_fbase) - 1));
+            std::fprintf(stderr, " %s+%#lx", info.dli_fname ? info.dli_fname : "?",
+                         static_cast<unsigned long>(static_cast<char*>(frames[i]) - static_cast<char*>(info.dli_fbase) - 1));
     }
     std::fprintf(stderr, "\n");
     inTrace = false;

@@ -1,6 +1,7 @@
 #include "engine/canvas/Canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "engine/canvas/CanvasScaler.h"
@@ -86,11 +87,28 @@ void CollectRootCanvases(GameObject* object, std::vector<Canvas*>& found) {
     for (auto* child : object->transform()->children()) CollectRootCanvases(child->gameObject(), found);
 }
 
+// The root canvases in hierarchy order as the last walk found them. Hit tests ask for them
+// several times a frame (every HUD button checks each finger) and the walk goes through the whole
+// level; the list is walked again only when the shape of the scenes changed.
+struct RootCanvasCache {
+    explicit RootCanvasCache(Engine&) {}
+    std::uint64_t generation = 0;
+    bool valid = false;
+    std::vector<Canvas*> inHierarchyOrder;
+};
+
 }  // namespace
 
 void RootCanvasesInDrawOrder(Engine& engine, std::vector<Canvas*>& found) {
-    found.clear();
-    for (auto* root : engine.roots()) CollectRootCanvases(root, found);
+    auto& cache = engine.Service<RootCanvasCache>();
+    if (!cache.valid || cache.generation != engine.hierarchyGeneration()) {
+        cache.inHierarchyOrder.clear();
+        for (auto* root : engine.roots()) CollectRootCanvases(root, cache.inHierarchyOrder);
+        cache.generation = engine.hierarchyGeneration();
+        cache.valid = true;
+    }
+    // Sorted on every call: a canvas's sorting order is a plain field that may change any time.
+    found.assign(cache.inHierarchyOrder.begin(), cache.inHierarchyOrder.end());
     // Insertion sort: stable, in place and without the buffer std::stable_sort asks for; there
     // are a handful of root canvases.
     for (std::size_t i = 1; i < found.size(); ++i)

@@ -313,10 +313,12 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool rect) {
         roots_.push_back(object);
     }
     RegisterComponent(object->transform_);
+    HierarchyChanged();
     return object;
 }
 
 void Engine::RegisterComponent(Component* component) {
+    HierarchyChanged();
     component->sequence_ = nextSequence_++;
     components_.push_back(component);
     const std::type_info* type = &typeid(*component);
@@ -373,6 +375,7 @@ void Engine::Activate(GameObject* root) {
 }
 
 void Engine::OnActiveChanged(GameObject* object, bool wasActiveInHierarchy) {
+    HierarchyChanged();
     bool now = object->activeInHierarchy();
     if (now == wasActiveInHierarchy) return;
     if (now)
@@ -382,6 +385,7 @@ void Engine::OnActiveChanged(GameObject* object, bool wasActiveInHierarchy) {
 }
 
 void Engine::OnEnabledChanged(Component* component) {
+    HierarchyChanged();
     if (component->enabled_ && component->gameObject()->activeInHierarchy())
         Enable(component);
     else
@@ -408,6 +412,7 @@ void Engine::RequestDestroy(Object* object, float delay) {
         return;
     }
     object->destroying_ = true;
+    HierarchyChanged();
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         // Mark the subtree so lookups skip it for the rest of the frame.
         std::function<void(GameObject*)> mark = [&](GameObject* g) {
@@ -441,6 +446,7 @@ void Engine::DestroyObjectTree(GameObject* object) {
     object->destroying_ = object->tornDown_ = true;
     for (auto& c : object->components_) c->destroying_ = c->tornDown_ = true;
     anyDestroyed_ = true;
+    HierarchyChanged();
 }
 
 void Engine::DestroyNow(Object* object) {
@@ -456,6 +462,7 @@ void Engine::DestroyNow(Object* object) {
     CancelInvoke(c, {});
     c->destroying_ = c->tornDown_ = true;
     anyDestroyed_ = true;
+    HierarchyChanged();
     // Detached now, freed in FlushDestroyed with the other dead components.
     for (auto& owned : owner->components_) {
         if (owned.get() == c) {

@@ -83,6 +83,11 @@ public:
     void RequestDestroy(Object* object, float delay);
     void MarkPersistent(GameObject* root);
     const std::vector<GameObject*>& roots() const { return roots_; }
+    // Moves on whenever an object or component comes, goes, is switched on or off or moves in
+    // the hierarchy: what is worked out from the shape of the scenes (the root canvases the hit
+    // tests walk several times a frame) is kept for as long as this stays the same.
+    std::uint64_t hierarchyGeneration() const { return hierarchyGeneration_; }
+    void HierarchyChanged() { ++hierarchyGeneration_; }
     void ForEachComponent(const std::function<void(Component*)>& visit) const;
     // Every registered component of one concrete type, in registration order: the scene-wide
     // searches walk only the types they ask for instead of every component of the scene.
@@ -172,6 +177,7 @@ private:
     std::vector<TypeBucket> typeBuckets_;
     std::unordered_map<const std::type_info*, std::size_t> bucketOfType_;
     std::uint64_t nextSequence_ = 0;
+    std::uint64_t hierarchyGeneration_ = 0;
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::unique_ptr<Component>> deadComponents_;

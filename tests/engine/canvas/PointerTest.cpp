@@ -118,6 +118,40 @@ TEST_F(PointerTest, HigherSortingOrderCanvasIsOnTopWhateverItsPlace) {
     EXPECT_EQ(TopmostAt({10, 10})->name(), "Dialog");
 }
 
+// The hit tests keep the list of root canvases between calls; every change to the scenes'
+// shape shows in the very next hit test, without waiting for a frame.
+TEST_F(PointerTest, HitsFollowCanvasesThatComeGoAndMoveWithinOneFrame) {
+    Panel("Hud", {0, 0}, {100, 100});
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Hud"}));
+
+    auto* popup = GameObject::Create("Popup", nullptr, true);
+    auto* popupCanvas = popup->AddComponent<Canvas>();
+    popupCanvas->sortingOrder = 5;
+    popup->AddComponent<CanvasScaler>();
+    engine::FitCanvases(engine);
+    auto* dialog = Panel("Dialog", {0, 0}, {100, 100}, popup);
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Dialog", "Hud"})) << "a new canvas";
+
+    popup->SetActive(false);
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Hud"})) << "switched off";
+    popup->SetActive(true);
+    popupCanvas->SetEnabled(false);
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Hud"})) << "its canvas switched off";
+    popupCanvas->SetEnabled(true);
+    popupCanvas->sortingOrder = -1;
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Hud", "Dialog"})) << "sorted below";
+
+    // Moved inside the HUD's canvas it is nested there: drawn, and hit, with its root.
+    popup->transform()->SetParent(canvas->transform());
+    popup->transform()->SetAsFirstSibling();
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Hud", "Dialog"})) << "nested, before the HUD's panel";
+    popup->transform()->SetAsLastSibling();
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Dialog", "Hud"})) << "nested, after it";
+
+    Destroy(dialog);
+    EXPECT_EQ(HitNames({10, 10}), (Names{"Hud"})) << "destroyed";
+}
+
 TEST_F(PointerTest, ClickNeedsTheUpOverTheElementThatGotTheDown) {
     int a = 0, b = 0;
     MakeButton("A", {0, 0}, &a);

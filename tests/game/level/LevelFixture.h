@@ -15,6 +15,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/VehicleController.h"
+#include "game/level/VehicleHudInput.h"
 #include "game/progress/BrawnManager.h"
 #include "game/ui/BKMusic.h"
 #include "game/ui/UIManager.h"
@@ -64,6 +68,26 @@ protected:
     }
     static engine::Vec2 CentreOf(engine::Component* element) {
         return engine::ScreenCenterOf(element->gameObject()->rectTransform());
+    }
+
+    // A flat floor `size` metres across and an ambulance-sized vehicle on it, inactive so a test
+    // can add its own parts first, driven from the heads-up panel.
+    engine::GameObject* CreateHudDrivenVehicleOnAFloor(float size) {
+        auto* floor = engine::GameObject::Create("Floor");
+        floor->transform()->SetPosition({0, -0.5f, 0});
+        floor->AddComponent<engine::BoxCollider>()->size = {size, 1, size};
+        auto* car = engine::GameObject::Create("Vehicle0");
+        car->SetActive(false);
+        car->transform()->SetPosition({0, 0.2f, 0});
+        car->AddComponent<engine::Rigidbody>()->mass = 1500;
+        auto* box = car->AddComponent<engine::BoxCollider>();
+        box->size = {1.8f, 1.5f, 4.2f};
+        box->center = {0, 1.25f, 0};
+        auto* kit = car->AddComponent<engine::VehicleController>();
+        kit->wheelPositions = {{-0.8f, 0.75f, 1.4f}, {0.8f, 0.75f, 1.4f}, {-0.8f, 0.75f, -1.4f}, {0.8f, 0.75f, -1.4f}};
+        kit->wheelRadius = 0.35f;
+        car->AddComponent<game::VehicleHudInput>();
+        return car;
     }
 
     int Plays(const char* clip) const { return static_cast<int>(out->PlaysOf(clip).size()); }

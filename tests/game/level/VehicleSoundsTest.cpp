@@ -20,21 +20,9 @@ class VehicleSoundsTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        auto* floor = GameObject::Create("Floor");
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->size = {800, 1, 800};
-        car = GameObject::Create("Vehicle0");
-        car->SetActive(false);
-        car->transform()->SetPosition({0, 0.2f, 0});
-        body = car->AddComponent<engine::Rigidbody>();
-        body->mass = 1500;
-        auto* box = car->AddComponent<engine::BoxCollider>();
-        box->size = {1.8f, 1.5f, 4.2f};
-        box->center = {0, 1.25f, 0};
-        kit = car->AddComponent<engine::VehicleController>();
-        kit->wheelPositions = {{-0.8f, 0.75f, 1.4f}, {0.8f, 0.75f, 1.4f}, {-0.8f, 0.75f, -1.4f}, {0.8f, 0.75f, -1.4f}};
-        kit->wheelRadius = 0.35f;
-        car->AddComponent<game::VehicleHudInput>();
+        car = CreateHudDrivenVehicleOnAFloor(800);
+        body = car->GetComponent<engine::Rigidbody>();
+        kit = car->GetComponent<engine::VehicleController>();
         sounds = car->AddComponent<VehicleSounds>();
         hud = ui().ShowPanel<game::GamePanel>();
         car->SetActive(true);

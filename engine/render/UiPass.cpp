@@ -173,9 +173,9 @@ struct UiPass::Impl {
     Font& font;
     GlTextures& textures;
     const bool desktop = epoxy_is_desktop_gl();
-    std::map<int, UiProgram> uiPrograms;
-    GLuint uiVao = 0, uiVbo = 0;
-    GLsizeiptr uiVboBytes = 0;
+    std::map<int, UiProgram> programs;
+    GLuint vao = 0, vbo = 0;
+    GLsizeiptr vboBytes = 0;
     GLuint atlasTexture = 0;
     std::map<TextKey, CachedText, TextKeyLess> texts;
     std::vector<std::map<TextKey, CachedText, TextKeyLess>::node_type> spareTexts;
@@ -184,14 +184,14 @@ struct UiPass::Impl {
     // Kept between frames so a steady frame allocates nothing for them.
     // What one element draws in one program: its vertices among the pieces' own, and its place in
     // its run (runs chain their pieces in drawing order).
-    struct UiPiece {
+    struct Piece {
         GLint first;
         GLsizei count;
         Rect bounds;  // on screen, a little larger
         int next;
     };
     // A run of pieces drawn with one program, picture, blending and clip, in one draw.
-    struct UiBatch {
+    struct Batch {
         int program;
         GLuint texture;
         bool blend;
@@ -199,30 +199,30 @@ struct UiPass::Impl {
         Rect clip;
         Rect bounds;  // of all its pieces
         int head, tail;
-        GLint first = 0;  // in uiVertices
+        GLint first = 0;  // in vertices
         GLsizei count = 0;
     };
-    std::vector<UiVertex> uiPieceVertices;  // in the elements' order
-    std::vector<UiPiece> uiPieces;
-    std::vector<UiBatch> uiBatches;
-    std::vector<UiVertex> uiVertices;  // in the runs' order, as uploaded
+    std::vector<UiVertex> pieceVertices;  // in the elements' order
+    std::vector<Piece> pieces;
+    std::vector<Batch> batches;
+    std::vector<UiVertex> vertices;  // in the runs' order, as uploaded
     // Whole pixels an element paints over with its colour alone, no blending: whatever earlier
     // elements would draw there is cut away before it costs anything.
-    struct UiCover {
+    struct Cover {
         size_t element;
         float x0, y0, x1, y1;  // pixel edges
     };
-    std::vector<UiCover> uiCovers;
-    size_t uiElement = 0;  // the one being laid out
-    size_t uiFirst = 0;    // the first drawn
-    std::optional<Color> uiClear;  // what is under the first, when only the clear colour is
-    std::vector<UiVertex> uiCut;
+    std::vector<Cover> covers;
+    size_t element = 0;     // the one being laid out
+    size_t firstDrawn = 0;  // after a backdrop that stands in for the clear colour
+    std::optional<Color> underFirst;  // what is under the first, when only the clear colour is
+    std::vector<UiVertex> whole;  // an element's quads before what covers them is cut away
 
     Impl(Font& f, GlTextures& t) : font(f), textures(t) {
-        glGenVertexArrays(1, &uiVao);
-        glGenBuffers(1, &uiVbo);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         auto attribute = [](GLuint index, int size, size_t offset) {
             glEnableVertexAttribArray(index);
             glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offset));
@@ -241,19 +241,19 @@ struct UiPass::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
         SetSampling(true);
         // The program every screen uses, so a bad driver fails here rather than mid-game.
-        UiProgramFor(UiKey(UiMode::Flat, -1));
+        ProgramFor(UiKey(UiMode::Flat, -1));
     }
 
     ~Impl() {
         glDeleteTextures(1, &atlasTexture);
-        glDeleteVertexArrays(1, &uiVao);
-        glDeleteBuffers(1, &uiVbo);
-        for (auto& [key, program] : uiPrograms) glDeleteProgram(program.id);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        for (auto& [key, program] : programs) glDeleteProgram(program.id);
     }
 
-    const UiProgram& UiProgramFor(int key) {
-        auto it = uiPrograms.find(key);
-        if (it == uiPrograms.end()) it = uiPrograms.emplace(key, LinkUiProgram(key)).first;
+    const UiProgram& ProgramFor(int key) {
+        auto it = programs.find(key);
+        if (it == programs.end()) it = programs.emplace(key, LinkUiProgram(key)).first;
         return it->second;
     }
 
@@ -521,7 +521,7 @@ struct UiPass::Impl {
 
     // Where an element is drawn opaque (as ImageElement decides), the whole pixels it covers: up
     // to two boxes, the cross inside a rounded panel's rim.
-    int Covers(const UiDraw& d, UiCover out[2]) {
+    int Covers(const UiDraw& d, Cover out[2]) {
         const bool filled = d.imageType == ui::ImageType::Filled && d.fillAmount < 1;
         if (d.kind != UiDrawKind::Image || d.color.a < 1 || filled || !AxisAligned(d)) return 0;
         const float w = d.width(), h = d.height();
@@ -542,7 +542,7 @@ struct UiPass::Impl {
             float xa = o.x + ex.x * boxes[i][0], xb = o.x + ex.x * boxes[i][2];
             float ya = o.y + ey.y * boxes[i][1], yb = o.y + ey.y * boxes[i][3];
             // Pixels whose centres lie at least half a pixel inside.
-            UiCover c{uiElement, std::ceil(std::min(xa, xb)), std::ceil(std::min(ya, yb)), std::floor(std::max(xa, xb)),
+            Cover c{element, std::ceil(std::min(xa, xb)), std::ceil(std::min(ya, yb)), std::floor(std::max(xa, xb)),
                       std::floor(std::max(ya, yb))};
             if (d.clipped) {
                 const auto box = ScissorBox(d.clip);
@@ -571,8 +571,8 @@ struct UiPass::Impl {
         int count = 1;
         parts[0] = {a.x, a.y, b.x, e.y};
         bool cut = false;
-        for (const UiCover& o : uiCovers) {
-            if (!square || o.element <= uiElement || count == 0) continue;
+        for (const Cover& o : covers) {
+            if (!square || o.element <= element || count == 0) continue;
             if (o.x1 <= a.x || b.x <= o.x0 || o.y1 <= a.y || e.y <= o.y0) continue;
             int made = 0;
             bool full = false;
@@ -584,8 +584,8 @@ struct UiPass::Impl {
                     continue;
                 }
                 const float y0 = std::max(p.y0, o.y0), y1 = std::min(p.y1, o.y1);
-                const Box pieces[4] = {{p.x0, p.y0, p.x1, o.y0}, {p.x0, o.y1, p.x1, p.y1}, {p.x0, y0, o.x0, y1}, {o.x1, y0, p.x1, y1}};
-                for (const Box& q : pieces)
+                const Box around[4] = {{p.x0, p.y0, p.x1, o.y0}, {p.x0, o.y1, p.x1, p.y1}, {p.x0, y0, o.x0, y1}, {o.x1, y0, p.x1, y1}};
+                for (const Box& q : around)
                     if (q.x1 > q.x0 && q.y1 > q.y0 && !full) {
                         next[made++] = q;
                         full = made == kMostParts;
@@ -633,21 +633,21 @@ struct UiPass::Impl {
     // be drawn in any order, and the HUD's buttons go in a handful of draws instead of five each.
     template <class Make>
     void Emit(const UiDraw& d, int program, GLuint texture, bool blend, Make make) {
-        const GLint first = static_cast<GLint>(uiPieceVertices.size());
-        if (uiCovers.empty() || uiCovers.back().element <= uiElement) {
-            make(uiPieceVertices);
+        const GLint first = static_cast<GLint>(pieceVertices.size());
+        if (covers.empty() || covers.back().element <= element) {
+            make(pieceVertices);
         } else {
-            uiCut.clear();
-            make(uiCut);
+            whole.clear();
+            make(whole);
             size_t q = 0;
-            for (; q + 6 <= uiCut.size(); q += 6) EmitUncovered(&uiCut[q], uiPieceVertices);
-            uiPieceVertices.insert(uiPieceVertices.end(), uiCut.begin() + static_cast<std::ptrdiff_t>(q), uiCut.end());
+            for (; q + 6 <= whole.size(); q += 6) EmitUncovered(&whole[q], pieceVertices);
+            pieceVertices.insert(pieceVertices.end(), whole.begin() + static_cast<std::ptrdiff_t>(q), whole.end());
         }
-        const GLsizei count = static_cast<GLsizei>(uiPieceVertices.size()) - first;
+        const GLsizei count = static_cast<GLsizei>(pieceVertices.size()) - first;
         if (count == 0) return;
-        float x0 = uiPieceVertices[first].x, x1 = x0, y0 = uiPieceVertices[first].y, y1 = y0;
+        float x0 = pieceVertices[first].x, x1 = x0, y0 = pieceVertices[first].y, y1 = y0;
         for (GLint i = first + 1; i < first + count; ++i) {
-            const UiVertex& v = uiPieceVertices[i];
+            const UiVertex& v = pieceVertices[i];
             x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
         }
         // Half a pixel more all round: pieces that merely touch keep their order.
@@ -655,26 +655,26 @@ struct UiPass::Impl {
         const Rect clip = d.clipped ? d.clip : Rect{};
         // The last run with a piece this one overlaps.
         int after = -1;
-        for (int b = static_cast<int>(uiBatches.size()) - 1; b >= 0 && after < 0; --b) {
-            if (!Overlap(uiBatches[b].bounds, bounds)) continue;
-            for (int p = uiBatches[b].head; p >= 0 && after < 0; p = uiPieces[p].next)
-                if (Overlap(uiPieces[p].bounds, bounds)) after = b;
+        for (int b = static_cast<int>(batches.size()) - 1; b >= 0 && after < 0; --b) {
+            if (!Overlap(batches[b].bounds, bounds)) continue;
+            for (int p = batches[b].head; p >= 0 && after < 0; p = pieces[p].next)
+                if (Overlap(pieces[p].bounds, bounds)) after = b;
         }
         int into = -1;
-        for (int b = std::max(after, 0); b < static_cast<int>(uiBatches.size()) && into < 0; ++b) {
-            const UiBatch& run = uiBatches[b];
+        for (int b = std::max(after, 0); b < static_cast<int>(batches.size()) && into < 0; ++b) {
+            const Batch& run = batches[b];
             if (run.program == program && run.texture == texture && run.blend == blend && run.clipped == d.clipped &&
                 run.clip == clip)
                 into = b;
         }
-        const int piece = static_cast<int>(uiPieces.size());
-        uiPieces.push_back({first, count, bounds, -1});
+        const int piece = static_cast<int>(pieces.size());
+        pieces.push_back({first, count, bounds, -1});
         if (into < 0) {
-            uiBatches.push_back({program, texture, blend, d.clipped, clip, bounds, piece, piece});
+            batches.push_back({program, texture, blend, d.clipped, clip, bounds, piece, piece});
             return;
         }
-        UiBatch& run = uiBatches[into];
-        uiPieces[run.tail].next = piece;
+        Batch& run = batches[into];
+        pieces[run.tail].next = piece;
         run.tail = piece;
         const float rx1 = std::max(run.bounds.x + run.bounds.width, bounds.x + bounds.width);
         const float ry1 = std::max(run.bounds.y + run.bounds.height, bounds.y + bounds.height);
@@ -745,7 +745,7 @@ struct UiPass::Impl {
         if (traits.gradient && !filled && !NineSliced(d)) {
             const bool opaque = solid && traits.opaque;
             // Over nothing but the clear colour, blending is done here once instead of per pixel.
-            const std::optional<Color> under = !opaque && uiElement == uiFirst && uiClear ? uiClear : std::nullopt;
+            const std::optional<Color> under = !opaque && element == firstDrawn && underFirst ? underFirst : std::nullopt;
             Emit(d, UiKey(UiMode::Flat, -1), 0, !opaque && !under, [&](auto& out) { GradientVertices(d, traits, under, out); });
             return;
         }
@@ -770,34 +770,34 @@ struct UiPass::Impl {
 
     // Every element's vertices into one buffer, in runs of one program, picture, blending and
     // clip, each run's pieces in drawing order.
-    void BuildUi(const RenderFrame& frame) {
-        uiPieceVertices.clear();
-        uiPieces.clear();
-        uiBatches.clear();
-        uiCovers.clear();
+    void Build(const RenderFrame& frame) {
+        pieceVertices.clear();
+        pieces.clear();
+        batches.clear();
+        covers.clear();
         const size_t begin = Backdrop(frame) ? 1 : 0;
-        uiFirst = begin;
-        uiClear = frame.hasCamera ? std::nullopt : std::optional<Color>(begin ? frame.ui.front().color : kPlainBackground);
-        for (uiElement = begin; uiElement < frame.ui.size(); ++uiElement) {
-            UiCover covers[2];
-            uiCovers.insert(uiCovers.end(), covers, covers + Covers(frame.ui[uiElement], covers));
+        firstDrawn = begin;
+        underFirst = frame.hasCamera ? std::nullopt : std::optional<Color>(begin ? frame.ui.front().color : kPlainBackground);
+        for (element = begin; element < frame.ui.size(); ++element) {
+            Cover found[2];
+            covers.insert(covers.end(), found, found + Covers(frame.ui[element], found));
         }
         for (size_t i = begin; i < frame.ui.size(); ++i) {
-            uiElement = i;
+            element = i;
             const UiDraw& d = frame.ui[i];
             if (d.kind == UiDrawKind::Text)
                 Emit(d, UiKey(UiMode::Text, -1), atlasTexture, true, [&](auto& out) { TextVertices(d, out); });
             else
                 ImageElement(d);
         }
-        uiVertices.clear();
-        for (UiBatch& run : uiBatches) {
-            run.first = static_cast<GLint>(uiVertices.size());
-            for (int p = run.head; p >= 0; p = uiPieces[p].next) {
-                auto from = uiPieceVertices.begin() + uiPieces[p].first;
-                uiVertices.insert(uiVertices.end(), from, from + uiPieces[p].count);
+        vertices.clear();
+        for (Batch& run : batches) {
+            run.first = static_cast<GLint>(vertices.size());
+            for (int p = run.head; p >= 0; p = pieces[p].next) {
+                auto from = pieceVertices.begin() + pieces[p].first;
+                vertices.insert(vertices.end(), from, from + pieces[p].count);
             }
-            run.count = static_cast<GLsizei>(uiVertices.size()) - run.first;
+            run.count = static_cast<GLsizei>(vertices.size()) - run.first;
         }
     }
 
@@ -806,17 +806,17 @@ struct UiPass::Impl {
     Color Prepare(const RenderFrame& frame) {
         ++frames;
         int generation = font.atlas().generation();
-        BuildUi(frame);
+        Build(frame);
         // The atlas filled up and was cleared while the frame's texts were laid out: the ones
         // before that point at cleared glyphs, so lay them all out again.
-        if (font.atlas().generation() != generation) BuildUi(frame);
+        if (font.atlas().generation() != generation) Build(frame);
         if (frames % 300 == 0)
             std::erase_if(pictureTraits, [](auto& entry) { return entry.second.source.expired(); });
         return Backdrop(frame) ? frame.ui.front().color : kPlainBackground;
     }
 
     void Draw(const RenderFrame& frame) {
-        if (uiBatches.empty()) return;
+        if (batches.empty()) return;
         UploadAtlas();
 
         glDisable(GL_DEPTH_TEST);
@@ -824,13 +824,13 @@ struct UiPass::Impl {
         // A multisampled window smooths the 3D edges only: the UI keeps the exact pixels it has
         // everywhere else (screenshots, offscreen frames).
         if (desktop) glDisable(GL_MULTISAMPLE);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        const auto bytes = static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex));
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
         // A fresh store each frame, so the driver need not wait for last frame's draws.
-        if (bytes > uiVboBytes) uiVboBytes = std::max<GLsizeiptr>(bytes, uiVboBytes * 2);
-        glBufferData(GL_ARRAY_BUFFER, uiVboBytes, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uiVertices.data());
+        if (bytes > vboBytes) vboBytes = std::max<GLsizeiptr>(bytes, vboBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, vboBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
         glActiveTexture(GL_TEXTURE0);
         const Mat4 projection = Mat4::Ortho(0, static_cast<float>(frame.width), 0, static_cast<float>(frame.height));
         int program = -1;
@@ -838,10 +838,10 @@ struct UiPass::Impl {
         std::optional<bool> blending;
         std::optional<Rect> scissor;
         glDisable(GL_SCISSOR_TEST);
-        for (const UiBatch& b : uiBatches) {
+        for (const Batch& b : batches) {
             if (b.program != program) {
                 program = b.program;
-                const UiProgram& p = UiProgramFor(program);
+                const UiProgram& p = ProgramFor(program);
                 glUseProgram(p.id);
                 glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection.data());
                 if (p.texture >= 0) glUniform1i(p.texture, 0);

@@ -67,9 +67,12 @@ public:
         Body(trimMat).Box({-halfWidth * 0.45f, lightY - 0.12f, front}, {halfWidth * 0.45f, lightY + 0.12f, front + 0.03f});
         for (int side = -1; side <= 1; side += 2) {
             const char* l = side < 0 ? "L" : "R";
+            // From half the width out to four fifths of it, mirrored: the left lamp must not come
+            // out as a sliver (or inside out, and so unlit, on the widest body).
+            const float inner = halfWidth * 0.5f - 0.16f, outer = halfWidth * 0.8f + 0.16f;
             Node& head = model_.AddNode(std::string("Headlight") + l, {side * halfWidth * 0.72f, lightY, front});
-            Builder(head, headMat).Box({side * halfWidth * 0.5f - 0.16f, lightY - 0.09f, front - 0.01f},
-                                       {side * halfWidth * 0.5f + 0.16f + side * halfWidth * 0.3f, lightY + 0.09f, front + 0.04f});
+            Builder(head, headMat).Box({side < 0 ? -outer : inner, lightY - 0.09f, front - 0.01f},
+                                       {side < 0 ? -inner : outer, lightY + 0.09f, front + 0.04f});
             Node& tail = model_.AddNode(std::string("Taillight") + l, {side * halfWidth * 0.8f, lightY, back});
             Builder(tail, tailMat).Box({side * halfWidth * 0.8f - 0.16f, lightY - 0.1f, back - 0.04f},
                                        {side * halfWidth * 0.8f + 0.16f, lightY + 0.1f, back + 0.01f});

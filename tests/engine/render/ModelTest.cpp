@@ -98,6 +98,16 @@ TEST_F(ModelTest, EveryShopVehicleHasItsMovingPartsWhereTheGameLooksForThem) {
         ASSERT_TRUE(red && blue);
         EXPECT_GT(red->parts.at(0).material.emission.r, 0.5f) << "the beacons light themselves";
         EXPECT_GT(blue->parts.at(0).material.emission.b, 0.5f);
+        // The two headlights glow alike, one the mirror image of the other: a lamp built inside
+        // out, or as a sliver, reads as unlit beside its twin.
+        const ModelNode* heads[2] = {model->Find("HeadlightL"), model->Find("HeadlightR")};
+        ASSERT_TRUE(heads[0] && heads[1] && !heads[0]->parts.empty() && !heads[1]->parts.empty());
+        for (const ModelNode* head : heads) EXPECT_GT(head->parts[0].material.emission.r, 0.5f) << head->name;
+        const Mesh& left = heads[0]->parts[0].mesh;
+        const Mesh& right = heads[1]->parts[0].mesh;
+        EXPECT_NEAR(left.boundsMin.x + heads[0]->position.x, -(right.boundsMax.x + heads[1]->position.x), 0.01f);
+        EXPECT_NEAR(left.boundsMax.x + heads[0]->position.x, -(right.boundsMin.x + heads[1]->position.x), 0.01f);
+        EXPECT_GT(right.boundsMax.x - right.boundsMin.x, 0.2f) << "a lamp, not a sliver";
 
         back = 1e9f, front = -1e9f;
         for (const ModelNode& node : model->nodes)

@@ -60,6 +60,11 @@ void LoadPanel::ShowPanel() {
 
 void LoadPanel::HidePanel(std::function<void()> cellBack) { BasePanel::HidePanel(std::move(cellBack)); }
 
+void LoadPanel::LateUpdate() {
+    auto* parent = transform()->parent();
+    if (parent && transform()->GetSiblingIndex() != parent->childCount() - 1) transform()->SetAsLastSibling();
+}
+
 void LoadPanel::GoMain(std::function<void()> action) {
     AdShow::AdLoad();
     // Whichever comes first goes on: the host's answer or the end of the wait for it. A wait

@@ -29,6 +29,9 @@ public:
     // Shows at once, without the base fade-in: black background, bar and caption not yet shown.
     void ShowPanel() override;
     void HidePanel(std::function<void()> cellBack) override;
+    // The next scene shows its own panels while this one is still sliding away: the loading
+    // picture stays over them until it is gone, never under the driving controls.
+    void LateUpdate() override;
 
     // The whole loading sequence; `action` runs at its end, just before the panel hides.
     void GoMain(std::function<void()> action);

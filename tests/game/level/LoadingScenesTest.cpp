@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderService.h"
 #include "game/host/ClientIdeMessage.h"
 #include "game/host/ClientIdeSystem.h"
 #include "game/level/GamePanel.h"
@@ -78,6 +83,44 @@ TEST_F(LoadingScenesTest, TheLoadingSceneClearsTheLevelPanelsAndStartsTheChosenL
     RunSeconds(1);
     EXPECT_EQ(Panel(), nullptr) << "the loading panel goes once the level is there";
     EXPECT_TRUE(Shown<game::GamePanel>()) << "a fresh heads-up panel";
+}
+
+// Per drawn frame, the panel (the canvas child) each UI draw belongs to, in drawing order.
+class PanelDrawOrder : public engine::Renderer {
+public:
+    explicit PanelDrawOrder(std::vector<std::vector<std::string>>& frames) : frames_(frames) {}
+    void Draw(const engine::RenderFrame& frame) override {
+        auto& order = frames_.emplace_back();
+        for (const engine::UiDraw& draw : frame.ui) {
+            const engine::Transform* t = draw.object->transform();
+            while (t->parent() && t->parent()->parent()) t = t->parent();
+            if (order.empty() || order.back() != t->gameObject()->name()) order.push_back(t->gameObject()->name());
+        }
+    }
+
+private:
+    std::vector<std::vector<std::string>>& frames_;
+};
+
+// The level shows its heads-up panel while the loading picture is still sliding away: in every
+// frame drawn, the picture is drawn over the driving controls, until it is gone.
+TEST_F(LoadingScenesTest, TheLoadingPictureLeavesOverTheDrivingControls) {
+    Enter("LoadScene");
+    Frames(1);
+    RunSeconds(3.1f);
+    std::vector<std::vector<std::string>> frames;
+    engine.Service<engine::RenderService>().SetRenderer(std::make_unique<PanelDrawOrder>(frames));
+    RunSeconds(1);
+    engine.Service<engine::RenderService>().SetRenderer(nullptr);
+    EXPECT_EQ(Panel(), nullptr);
+    int framesWithBoth = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        auto load = std::find(frames[f].begin(), frames[f].end(), "LoadPanel");
+        if (load == frames[f].end() || std::find(frames[f].begin(), frames[f].end(), "GamePanel") == frames[f].end()) continue;
+        ++framesWithBoth;
+        EXPECT_EQ(load, frames[f].end() - 1) << "frame " << f << ": something is drawn over the loading picture";
+    }
+    EXPECT_GT(framesWithBoth, 5) << "the loading picture's hide runs over the level";
 }
 
 TEST_F(LoadingScenesTest, WithoutAHostPictureTheTemplatesOwnBackgroundIsUsed) {

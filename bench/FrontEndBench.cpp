@@ -111,16 +111,37 @@ void BM_BareSdlGlClearAndSwap(benchmark::State& state) {
     });
 }
 
+// The real renderer handed each frame without its 3D world (no camera, so no sky, meshes or
+// shadow map): what is left of a level is its HUD over a plain background and the game's own
+// work (physics, scripts, the render service), the most any look of the world could make of
+// the frame rate.
+class WithoutTheWorld : public engine::Renderer {
+public:
+    explicit WithoutTheWorld(engine::Font& font) : renderer_(font) {}
+    void Draw(const engine::RenderFrame& frame) override {
+        copy_.width = frame.width, copy_.height = frame.height;
+        copy_.ui = frame.ui;  // into the room kept from the last frame
+        renderer_.Draw(copy_);
+    }
+
+private:
+    engine::GlRenderer renderer_;
+    engine::RenderFrame copy_;
+};
+
 // The game brought to a screen by a scenario script (headless, at the runner's speed), then
 // framed as the windowed app frames it: one engine frame (update, physics, render) and one swap.
-void GameFrames(benchmark::State& state, const std::string& script) {
+void GameFrames(benchmark::State& state, const std::string& script, bool world = true) {
     auto window = OpenWindow(state);
     if (!window) return;
     Size size = WindowSize();
     std::string sized = "screen " + std::to_string(size.width) + " " + std::to_string(size.height) + "\n" + script;
     bench::GameOnScreen(state, sized, [&](engine::Engine& engine) {
         auto& render = engine.Service<engine::RenderService>();
-        render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
+        if (world)
+            render.SetRenderer(std::make_unique<engine::GlRenderer>(render.font()));
+        else
+            render.SetRenderer(std::make_unique<WithoutTheWorld>(render.font()));
         // The windowed game's loop: events, one frame, the swap; unpaced, so it runs flat out.
         struct Swap : engine::FrameOutput {
             engine::Window* window;
@@ -194,6 +215,10 @@ const bool registered = [] {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Screen/level1hud", [](benchmark::State& state) { GameFrames(state, ToLevel(1), false); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     return true;
 }();
 

@@ -358,6 +358,37 @@ Canvas Calendar() {
     return c;
 }
 
+// The side card entry's mark: a phone whose screen has a bar down its side.
+Canvas SideCard() {
+    Canvas c(128, 128);
+    c.Shadow(Box(30, 12, 68, 110, 14), 5, Hex(0x000000, 0.3f));
+    c.Fill(Box(30, 8, 68, 110, 14), Hex(0xffffff));
+    c.Fill(Box(37, 20, 54, 84, 5), Hex(0x2b3a67));
+    c.Fill(Box(37, 20, 20, 84, 5), Hex(0xffcf4a));
+    for (int i = 0; i < 3; ++i) c.Fill(Circle({47, 36 + i * 18.0f}, 4), Hex(0xffffff));
+    c.Fill(Box(63, 30, 20, 6, 3), Hex(0xffffff, 0.6f));
+    c.Fill(Box(63, 44, 14, 6, 3), Hex(0xffffff, 0.4f));
+    c.Fill(Circle({64, 111}, 3.5f), Hex(0xcfd8dc));
+    return c;
+}
+
+// The hot games entry's mark: a game pad.
+Canvas GamePad() {
+    Canvas c(128, 128);
+    auto pad = [](float dy) -> Shape {
+        Shape body = Box(14, 38 + dy, 100, 52, 26), left = Circle({34, 84 + dy}, 18), right = Circle({94, 84 + dy}, 18);
+        return [=](P p) { return std::min({body(p), left(p), right(p)}); };
+    };
+    c.Shadow(pad(4), 5, Hex(0x000000, 0.3f));
+    c.Fill(pad(0), Hex(0xffffff));
+    c.Fill(Box(28, 60, 24, 8, 2), Hex(0x546e7a));
+    c.Fill(Box(36, 52, 8, 24, 2), Hex(0x546e7a));
+    const std::pair<P, unsigned> buttons[] = {
+        {{90, 54}, 0xe53935}, {{102, 64}, 0x1e88e5}, {{78, 64}, 0xffc62e}, {{90, 74}, 0x43a047}};
+    for (auto [at, colour] : buttons) c.Fill(Circle(at, 6), Hex(colour));
+    return c;
+}
+
 Canvas StarIcon() {
     Canvas c(128, 128);
     c.Shadow(Star({64, 70}, 58, 26, 5), 5, Hex(0x7a4b00, 0.3f));
@@ -432,6 +463,8 @@ int main(int argc, char** argv) {
     save(WheelPointer(), "WheelPointer");
     save(Calendar(), "Calendar");
     save(StarIcon(), "Star");
+    save(SideCard(), "SideCard");
+    save(GamePad(), "GamePad");
     save(AgeBadge(8, Hex(0x43a047)), "Badges/Age8");
     save(AgeBadge(12, Hex(0x1e88e5)), "Badges/Age12");
     save(AgeBadge(16, Hex(0xfb8c00)), "Badges/Age16");

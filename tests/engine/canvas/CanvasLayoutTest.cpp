@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/canvas/CanvasGroup.h"
+#include "engine/canvas/ColumnLayout.h"
 #include "engine/canvas/PointerSystem.h"
 #include "tests/engine/canvas/CanvasFixture.h"
 
@@ -103,6 +105,44 @@ TEST_F(CanvasTest, FadeGroupsMultiplyDownTheHierarchy) {
     auto* image = c->AddComponent<ui::Image>();
     image->color = {1, 1, 1, 0.5f};
     EXPECT_FLOAT_EQ(image->RenderColor().a, 0.2f);
+}
+
+// Three entries of a column, the middle one with its pivot at its top: shown ones stack from the
+// top, 20 apart, centred on the column's middle; a hidden one leaves no hole.
+TEST_F(CanvasTest, AColumnStacksItsShownEntriesAndClosesUpOverHiddenOnes) {
+    GameObject* column = Box("Column", {100, 100}, {200, 800});
+    column->AddComponent<ColumnLayout>()->spacing = 20;
+    const float heights[3] = {100, 200, 150};
+    GameObject* entries[3];
+    for (int i = 0; i < 3; ++i) {
+        entries[i] = GameObject::Create("Entry" + std::to_string(i), column->transform(), true);
+        auto* rt = entries[i]->rectTransform();
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+        rt->pivot = {0.5f, i == 1 ? 1.0f : 0.5f};
+        rt->sizeDelta = {120, heights[i]};
+        rt->anchoredPosition = {7, -300};
+    }
+    struct Case {
+        const char* label;
+        bool shown[3];
+        float top[3];  // world y of each shown entry's upper edge; the column's middle is at 500
+    };
+    const Case cases[] = {
+        {"all shown", {true, true, true}, {500 + 245, 500 + 125, 500 - 95}},
+        {"the middle one hidden", {true, false, true}, {500 + 135, 0, 500 + 15}},
+        {"only the last one", {false, false, true}, {0, 0, 500 + 75}},
+        {"none shown", {false, false, false}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (int i = 0; i < 3; ++i) entries[i]->SetActive(c.shown[i]);
+        Frames(1);
+        for (int i = 0; i < 3; ++i) {
+            if (!c.shown[i]) continue;
+            auto* rt = entries[i]->rectTransform();
+            ExpectCorners(rt, {100 + 100 + 7 - 60, c.top[i] - heights[i]}, {100 + 100 + 7 + 60, c.top[i]});
+        }
+    }
 }
 
 TEST(ScreenTest, SizeOrientationAndSafeArea) {

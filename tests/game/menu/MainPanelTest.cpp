@@ -276,6 +276,44 @@ TEST_F(MainMenuTest, TheChannelDecidesWhichHostButtonsShow) {
     }
 }
 
+// Whatever the channel hides (the lucky wheel on oppo, the ad entries by their switches), each
+// side column shows its entries one even gap apart, centred on the column: no hole where a
+// hidden entry stood.
+TEST_F(MainMenuTest, TheSideColumnsCloseUpOverWhatTheChannelHides) {
+    const char* channels[] = {
+        R"({"channelName":"vivo","showAdIcon":true,"showSideCard":true})",
+        R"({"channelName":"oppo","showAdIcon":true,"showSideCard":true})",
+        R"({"channelName":"oppo","showAdIcon":false,"showSideCard":false})",
+    };
+    for (const char* channel : channels) {
+        SCOPED_TRACE(channel);
+        host.Answer("onChannelInfo", "callChannel", channel);
+        MainPanel* panel = Open();
+        const bool wheel = std::string(channel).find("oppo") == std::string::npos;
+        EXPECT_EQ(panel->turnBtn->gameObject()->activeSelf(), wheel);
+        for (const char* name : {"LeftColumn", "RightColumn"}) {
+            SCOPED_TRACE(name);
+            engine::Transform* column = panel->transform()->Find(std::string("Form/") + name);
+            ASSERT_NE(column, nullptr);
+            // In the column's own units, unturned: the ad entries wobble.
+            const float middle = static_cast<engine::RectTransform*>(column)->rect().Center().y;
+            std::vector<std::pair<float, float>> shown;  // bottom, top of each shown entry, top down
+            for (int i = 0; i < column->childCount(); ++i) {
+                auto* entry = static_cast<engine::RectTransform*>(column->GetChild(i));
+                if (!entry->gameObject()->activeSelf()) continue;
+                const float pivot = entry->localPosition().y;
+                shown.emplace_back(pivot + entry->rect().y, pivot + entry->rect().Max().y);
+            }
+            ASSERT_FALSE(shown.empty());
+            EXPECT_NEAR((shown.front().second + shown.back().first) / 2, middle, 1) << "centred on the column";
+            for (size_t i = 1; i < shown.size(); ++i)
+                EXPECT_NEAR(shown[i - 1].first - shown[i].second, 30, 1) << "the gap above entry " << i;
+        }
+        UIManager::Instance().HidePanel<MainPanel>();
+        RunSeconds(0.6f);
+    }
+}
+
 TEST_F(MainMenuTest, EachButtonActsAndThenClicks) {
     host.Answer("onChannelInfo", "callChannel", R"({"moreGames":true,"ysclBtn":true})");
     MainPanel* panel = Open();

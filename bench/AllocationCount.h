@@ -5,4 +5,6 @@ long long Allocations();
 // With SIREN_BENCH_TRACE_ALLOCS set, every allocation while this is on prints its call stack
 // (module + offset, for addr2line) to standard error.
 void TraceAllocations(bool on);
+// While tracing, closes a frame's stacks with a line naming the frame and how many it made.
+void TraceFrameEnd(long long frame, long long allocations);
 }

@@ -53,6 +53,11 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+void bench::TraceFrameEnd(long long frame, long long allocations) {
+    if (tracing.load(std::memory_order_relaxed) && allocations > 0)
+        std::fprintf(stderr, "frame %lld: %lld allocations\n", frame, allocations);
+}
+
 long long bench::Allocations() { return allocations.load(std::memory_order_relaxed); }
 
 namespace {

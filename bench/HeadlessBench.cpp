@@ -39,6 +39,7 @@ void SteadyFrames(benchmark::State& state, const std::string& script) {
             const long long was = bench::Allocations();
             engine.Tick(game::ScenarioRunner::kFrameSeconds);
             if (bench::Allocations() != was) ++allocating;
+            bench::TraceFrameEnd(frames, bench::Allocations() - was);
             ++frames;
         }
         bench::TraceAllocations(false);

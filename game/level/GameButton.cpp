@@ -18,6 +18,9 @@ SIREN_COMPONENT(GameButton, engine::Selectable) {
 }
 
 void GameButton::Start() {
+    // Room for a deep hit list from the start: a touch over more elements than the last one
+    // would otherwise grow it in the middle of a run.
+    raycastResults.reserve(32);
     if (image) return;
     image = GetComponent<engine::ui::Image>();
     if (!image) image = gameObject()->AddComponent<engine::ui::Image>();

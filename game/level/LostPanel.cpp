@@ -27,7 +27,7 @@ void LostPanel::Init() {
 
 void LostPanel::ShowPanel() {
     BasePanel::ShowPanel();
-    BKMusic::Instance().PlaySound("Sounds/Lost");
+    BKMusic::Instance().PlaySound(kSound);
     AdShow::AdLost();
     ClientIdeSystem::Control("onReqOperate", kLostOperateMoment);
 }

@@ -13,6 +13,8 @@ public:
     engine::Ref<engine::Button> restartBtn;
     engine::Ref<engine::Button> homeBtn;
 
+    static constexpr const char* kSound = "Sounds/Lost";
+
     void Init() override;
     void ShowPanel() override;
     void HidePanel(std::function<void()> cellBack) override;

@@ -30,7 +30,7 @@ void WinPanel::Init() {
 
 void WinPanel::ShowPanel() {
     BasePanel::ShowPanel();
-    BKMusic::Instance().PlaySound("Sounds/Win");
+    BKMusic::Instance().PlaySound(kSound);
     auto& progress = BrawnManager::Instance();
     if (progress.tempLevelId >= progress.Levels()) progress.NextLevel();
     AdShow::AdWin();

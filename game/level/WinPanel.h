@@ -15,6 +15,8 @@ public:
     engine::Ref<engine::Button> restartBtn;
     engine::Ref<engine::Button> homeBtn;
 
+    static constexpr const char* kSound = "Sounds/Win";
+
     void Init() override;
     void ShowPanel() override;
     void HidePanel(std::function<void()> cellBack) override;

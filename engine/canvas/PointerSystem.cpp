@@ -101,6 +101,18 @@ PointerSystem::PointerSystem(Engine& engine) : engine_(engine) {
     engine_.Service<Input>();
     RegisterSpriteLoader(engine_.resources());
     inputSystem_ = engine_.AddSystem(FrameSystem::Pointer, [this] { ProcessFrame(); });
+    // Room for a few fingers and a deep hierarchy from the start, so the first press of a run
+    // (a HUD pedal, a panel's button) finds it as every later press does.
+    constexpr int kFingers = 4, kDepth = 32;
+    topmostHits_.reserve(kDepth);
+    dispatching_.reserve(kDepth);
+    hoverChain_.reserve(kDepth), hoverOld_.reserve(kDepth);
+    spareStates_.reserve(kFingers * 2);
+    for (int i = 0; i < kFingers; ++i) {
+        auto node = pointers_.extract(pointers_.try_emplace(-1 - i).first);
+        node.mapped().hovered.reserve(kDepth);
+        spareStates_.push_back(std::move(node));
+    }
 }
 
 PointerSystem::~PointerSystem() { engine_.RemoveSystem(inputSystem_); }

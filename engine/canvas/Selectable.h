@@ -57,10 +57,11 @@ protected:
     void ApplyTransition();
 
 private:
-    // The pointers pressing and hovering it: a few at most, kept in vectors that keep their room
-    // between presses, so pressing a button allocates nothing after its first time.
+    // The pointers pressing and hovering it: a few at most, kept in vectors with room for them
+    // from the start, so pressing a button allocates nothing, the first time included.
     struct PointerIds {
         std::vector<int> ids;
+        PointerIds() { ids.reserve(4); }
         void Add(int id) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         }

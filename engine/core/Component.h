@@ -80,14 +80,18 @@ private:
 namespace detail {
 // Whether components of one concrete type are a T. It depends on the concrete type alone, so it
 // is asked of dynamic_cast once per type and remembered: a missing dynamic_cast compares type
-// names as strings, and the scene-wide searches ask it of every component every frame.
+// names as strings, and the scene-wide searches ask it of every component every frame. The
+// answers live in a fixed table, so a type met for the first time in a frame (the first trigger
+// of a run) takes nothing from the heap; past the table the cast is simply asked every time.
 template <class T>
 bool IsA(const std::type_info& concrete, Component* c) {
-    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
-    for (const auto& [type, is] : known)
-        if (type == &concrete) return is;
+    constexpr int kKnown = 64;
+    thread_local std::pair<const std::type_info*, bool> known[kKnown];
+    thread_local int count = 0;
+    for (int i = 0; i < count; ++i)
+        if (known[i].first == &concrete) return known[i].second;
     bool is = dynamic_cast<T*>(c) != nullptr;
-    known.emplace_back(&concrete, is);
+    if (count < kKnown) known[count++] = {&concrete, is};
     return is;
 }
 }  // namespace detail

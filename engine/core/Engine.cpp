@@ -121,8 +121,9 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
-    // Start may activate or create further components; those start in the next frame.
-    std::vector<Component*> starting;
+    // Start may activate or create further components; those start in the next frame. The two
+    // lists trade places, each keeping its room, so enabling a component takes no heap.
+    std::vector<Component*>& starting = starting_;
     starting.swap(pendingStarts_);
     for (Component* c : starting) {
         c->startQueued_ = false;
@@ -131,6 +132,7 @@ void Engine::RunStarts() {
         c->started_ = true;
         Guarded([&] { return CallbackOrigin(c, "Start"); }, [&] { c->Start(); });
     }
+    starting.clear();
 }
 
 void Engine::RunUpdates() {
@@ -501,11 +503,14 @@ void Engine::EndOfFrame() {
     }
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return !t.target || !t.target->target; });
     // Destroy callbacks may request more destruction; take rounds until none is left.
+    // The batch trades places with the requests, both keeping their room: a sound's throw-away
+    // object going away at the end of its frame takes no heap.
     while (!pendingDestroy_.empty()) {
-        std::vector<Object*> batch;
+        std::vector<Object*>& batch = destroyBatch_;
         batch.swap(pendingDestroy_);
         for (Object* o : batch)
             if (!o->tornDown_) DestroyNow(o);  // not already gone with an ancestor
+        batch.clear();
         FlushDestroyed();
     }
     scenes_->EndOfFrame();

@@ -178,8 +178,8 @@ private:
     std::unordered_map<const std::type_info*, std::size_t> bucketOfType_;
     std::uint64_t nextSequence_ = 0;
     std::uint64_t hierarchyGeneration_ = 0;
-    std::vector<Component*> pendingStarts_;
-    std::vector<Object*> pendingDestroy_;
+    std::vector<Component*> pendingStarts_, starting_;
+    std::vector<Object*> pendingDestroy_, destroyBatch_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<CoroutineEntry> coroutines_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -52,18 +53,27 @@ public:
     // nullptr when the asset is missing or has no loader.
     template <class T>
     std::shared_ptr<T> Load(std::string_view path) {
-        auto key = std::string(typeid(T).name()) + ":" + std::string(path);
-        if (auto it = assets_.find(key); it != assets_.end()) return std::static_pointer_cast<T>(it->second);
+        // The key is put together in room kept from look-up to look-up: a sound played again
+        // finds its clip without asking the heap for a string.
+        AssetKey(typeid(T), path);
+        if (auto it = assets_.find(assetKey_); it != assets_.end()) return std::static_pointer_cast<T>(it->second);
         auto loader = loaders_.find(std::type_index(typeid(T)));
         if (loader == loaders_.end()) return nullptr;
         auto value = loader->second(*this, path);
-        if (value) assets_[key] = value;
+        // Again: the loader may have loaded other assets meanwhile.
+        if (value) assets_[AssetKey(typeid(T), path)] = value;
         return std::static_pointer_cast<T>(value);
     }
     void ClearCache();
 
 private:
+    const std::string& AssetKey(const std::type_info& type, std::string_view path) {
+        assetKey_.assign(type.name()).append(":").append(path);
+        return assetKey_;
+    }
+
     ContentRoot content_;
+    std::string assetKey_;
     std::vector<std::filesystem::path> mounts_;
     std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
     std::unordered_map<std::string, std::shared_ptr<void>> assets_;

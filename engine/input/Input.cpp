@@ -39,6 +39,10 @@ Input::Input(Engine& engine) : engine_(engine) {
     axes_.push_back({"horizontal", {"leftarrow", "a"}, {"rightarrow", "d"}});
     axes_.push_back({"vertical", {"downarrow", "s"}, {"uparrow", "w"}});
     system_ = engine_.AddSystem(FrameSystem::InputEvents, [this] { ApplyQueuedEvents(); });
+    // A hand's worth of fingers and a frame's pointer events, kept from the start: the first touch
+    // of a run then asks the heap for nothing.
+    touches_.reserve(10);
+    for (auto* events : {&queuedPointers_, &applyingPointers_, &frameEvents_}) events->reserve(32);
 }
 
 Input::~Input() { engine_.RemoveSystem(system_); }

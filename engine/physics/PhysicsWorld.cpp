@@ -91,6 +91,12 @@ namespace {
 // The pairs touching after one step. Every step gathers into the slots the step before last
 // used, contact lists included, so a scene that keeps touching the same way steps without the
 // heap. A level has a few dozen pairs: looking them up one by one is cheaper than hashing.
+// A Bullet manifold holds at most four points.
+constexpr size_t kContactsPerPair = 4;
+// Pairs a level keeps touching at once, with room to spare; made before the first step, so the
+// first touch of a run takes no heap either.
+constexpr size_t kPreparedPairs = 32;
+
 template <class Pair>
 class PairSet {
 public:
@@ -109,6 +115,10 @@ public:
     void Clear() {
         for (size_t i = 0; i < size_; ++i) slots_[i].a.Reset(), slots_[i].b.Reset();
         size_ = 0;
+    }
+    // Slots made ahead, each with room for a manifold's contacts.
+    void Prepare(size_t pairs) {
+        while (slots_.size() < pairs) slots_.emplace_back().contacts.reserve(kContactsPerPair);
     }
     Pair* begin() { return slots_.data(); }
     Pair* end() { return slots_.data() + size_; }
@@ -152,6 +162,9 @@ struct PhysicsWorld::Impl {
             for (size_t i = 0; i < size; ++i) slots[i].pair.a.Reset(), slots[i].pair.b.Reset();
             size = 0;
         }
+        void Prepare(size_t events) {
+            while (slots.size() < events) slots.emplace_back().pair.contacts.reserve(kContactsPerPair);
+        }
         Event* begin() { return slots.data(); }
         Event* end() { return slots.data() + size; }
     };
@@ -164,6 +177,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     impl_->broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&impl_->ghostPairs);
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
+    for (auto* pairs : {&impl_->touching, &impl_->gathering}) pairs->Prepare(kPreparedPairs);
+    for (auto* events : {&impl_->events, &impl_->delivering}) events->Prepare(kPreparedPairs);
+    impl_->receivers.reserve(16);
+    impl_->collision.contacts.reserve(kContactsPerPair);
     system_ = engine_.AddSystem(FrameSystem::Physics, [this] { Step(engine_.time().fixedDeltaTime); });
     drawnPoses_ = engine_.AddSystem(FrameSystem::DrawnPoses, [this] { ShowDrawnPoses(); });
 }

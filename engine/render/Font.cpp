@@ -157,9 +157,12 @@ struct Font::Face {
     }
 };
 
-Font::Font() = default;
+Font::Font() { KeepGlyphRoom(); }
 // An explicit list, even an empty one, replaces the defaults.
-Font::Font(std::vector<FontSource> sources) : sources_(std::move(sources)) { Open(); }
+Font::Font(std::vector<FontSource> sources) : sources_(std::move(sources)) {
+    KeepGlyphRoom();
+    Open();
+}
 Font::~Font() = default;
 
 void Font::Open() {
@@ -189,11 +192,11 @@ int Font::faceCount() {
 
 int Font::FaceFor(char32_t codepoint) {
     faceCount();
-    if (auto it = faceOf_.find(codepoint); it != faceOf_.end()) return it->second;
+    if (const int* known = faceOf_.Find(codepoint)) return *known;
     int found = -1;
     for (size_t i = 0; i < faces_.size() && found < 0; ++i)
         if (stbtt_FindGlyphIndex(&faces_[i]->info, static_cast<int>(codepoint)) != 0) found = static_cast<int>(i);
-    faceOf_.emplace(codepoint, found);
+    faceOf_.Insert(codepoint, found);
     return found;
 }
 
@@ -213,29 +216,36 @@ int BoldExtra(int pixels) { return std::max(1, static_cast<int>(std::lround(pixe
 
 // Every pixel takes the strongest coverage of itself and the `extra` pixels to its left, so
 // strokes grow to the right in one bitmap and a fading bold text fades like any other.
-std::vector<std::uint8_t> Emboldened(const std::vector<std::uint8_t>& bitmap, int width, int height, int extra) {
+void Embolden(const std::vector<std::uint8_t>& bitmap, int width, int height, int extra, std::vector<std::uint8_t>& bold) {
     int out = width + extra;
-    std::vector<std::uint8_t> bold(static_cast<size_t>(out) * height, 0);
+    bold.assign(static_cast<size_t>(out) * height, 0);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = bitmap.data() + static_cast<size_t>(y) * width;
         std::uint8_t* to = bold.data() + static_cast<size_t>(y) * out;
         for (int x = 0; x < out; ++x)
             for (int from = std::max(0, x - extra); from <= std::min(x, width - 1); ++from) to[x] = std::max(to[x], row[from]);
     }
-    return bold;
 }
 }  // namespace
 
+void Font::KeepGlyphRoom() {
+    // The largest glyph drawn, bold: a new one in the middle of a run then needs no heap.
+    const size_t largest = static_cast<size_t>(kMaxRasterPixels + BoldExtra(kMaxRasterPixels)) * kMaxRasterPixels * 2;
+    bitmap_.reserve(largest);
+    emboldened_.reserve(largest);
+}
+
 const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels, bool bold) {
     GlyphKey key{face, glyph, pixels, bold};
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    if (const CachedGlyph* known = glyphs_.Find(key)) return known;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::vector<std::uint8_t> bitmap;
+    std::vector<std::uint8_t>& bitmap = bitmap_;
+    const std::vector<std::uint8_t>* coverage = &bitmap_;
     if (face >= 0) {
         auto& info = faces_[face]->info;
         float scale = faces_[face]->Scale(static_cast<float>(pixels));
         stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-        bitmap.resize(static_cast<size_t>(std::max(0, x1 - x0)) * std::max(0, y1 - y0));
+        bitmap.assign(static_cast<size_t>(std::max(0, x1 - x0)) * std::max(0, y1 - y0), 0);
         if (!bitmap.empty()) stbtt_MakeGlyphBitmap(&info, bitmap.data(), x1 - x0, y1 - y0, x1 - x0, scale, scale, glyph);
     } else {
         // The hollow box for characters no font has.
@@ -249,22 +259,23 @@ const Font::CachedGlyph* Font::Rasterise(int face, int glyph, int pixels, bool b
     }
     if (bold && x1 > x0 && y1 > y0) {
         int extra = BoldExtra(pixels);
-        bitmap = Emboldened(bitmap, x1 - x0, y1 - y0, extra);
+        Embolden(bitmap, x1 - x0, y1 - y0, extra, emboldened_);
+        coverage = &emboldened_;
         x1 += extra;
     }
     CachedGlyph cached{{}, {static_cast<float>(x0), static_cast<float>(-y1)}};
     int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0) {
-        auto slot = atlas_.Add(w, h, bitmap.data(), w);
+        auto slot = atlas_.Add(w, h, coverage->data(), w);
         if (!slot) {
             atlas_.Clear();
-            glyphs_.clear();
-            slot = atlas_.Add(w, h, bitmap.data(), w);
+            glyphs_.Clear();
+            slot = atlas_.Add(w, h, coverage->data(), w);
             if (!slot) return nullptr;
         }
         cached.uv = {static_cast<float>(slot->x), static_cast<float>(slot->y), static_cast<float>(w), static_cast<float>(h)};
     }
-    return &glyphs_.emplace(key, cached).first->second;
+    return glyphs_.Insert(key, cached);
 }
 
 TextLayout Font::Layout(std::string_view utf8, Vec2 box, const TextStyle& style, bool rasterise) {
@@ -363,6 +374,7 @@ void Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& sty
     lines.push_back({start, items.size(), widthOf(start, items.size())});
 
     layout.glyphs.clear();
+    layout.glyphs.reserve(items.size());  // a new layout grows once, not glyph by glyph
     layout.size = {};
     layout.lineCount = static_cast<int>(lines.size());
     float lineHeight = LineHeight(px) * style.lineSpacing;

@@ -3,6 +3,8 @@
 // its content uses), then from a full system CJK font for characters the subset lacks (texts
 // from the host can hold anything), then an empty box. Glyphs are rasterised on demand into one
 // coverage atlas that the renderer uploads; measuring and layout work without any GPU.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -124,15 +126,38 @@ private:
         Rect uv;
         Vec2 offset;  // bitmap lower-left relative to the pen on the baseline
     };
+    // Sorted pairs with their room made up front: a glyph or a character first met in the middle
+    // of a run (the speed's next digit at a new size) is filed without asking the heap.
+    template <class K, class V>
+    class FlatCache {
+    public:
+        explicit FlatCache(std::size_t room) { entries_.reserve(room); }
+        const V* Find(const K& key) const {
+            auto it = LowerBound(key);
+            return it != entries_.end() && it->first == key ? &it->second : nullptr;
+        }
+        const V* Insert(const K& key, const V& value) { return &entries_.insert(LowerBound(key), {key, value})->second; }
+        void Clear() { entries_.clear(); }
+
+    private:
+        typename std::vector<std::pair<K, V>>::const_iterator LowerBound(const K& key) const {
+            return std::lower_bound(entries_.begin(), entries_.end(), key,
+                                    [](const std::pair<K, V>& entry, const K& k) { return entry.first < k; });
+        }
+        std::vector<std::pair<K, V>> entries_;
+    };
+
     void Open();
+    void KeepGlyphRoom();
     const CachedGlyph* Rasterise(int face, int glyph, int pixels, bool bold);
     void LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise, TextLayout& out);
 
     std::vector<FontSource> sources_;
     bool opened_ = false;
     std::vector<std::unique_ptr<Face>> faces_;
-    std::map<char32_t, int> faceOf_;
-    std::map<GlyphKey, CachedGlyph> glyphs_;
+    FlatCache<char32_t, int> faceOf_{512};
+    FlatCache<GlyphKey, CachedGlyph> glyphs_{1024};
+    std::vector<std::uint8_t> bitmap_, emboldened_;  // a glyph's pixels on their way to the atlas
     GlyphAtlas atlas_;
     std::u32string scratchText_;
 };

@@ -179,6 +179,7 @@ struct UiPass::Impl {
     GLuint atlasTexture = 0;
     std::map<TextKey, CachedText, TextKeyLess> texts;
     std::vector<std::map<TextKey, CachedText, TextKeyLess>::node_type> spareTexts;
+    static constexpr size_t kSpareTexts = 16, kTextRoom = 32;
     long long frames = 0;
 
     // Kept between frames so a steady frame allocates nothing for them.
@@ -242,6 +243,17 @@ struct UiPass::Impl {
         SetSampling(true);
         // The program every screen uses, so a bad driver fails here rather than mid-game.
         ProgramFor(UiKey(UiMode::Flat, -1));
+
+        // Layouts made ahead for the first texts that change on a screen, before any layout
+        // has gone stale to make room (the speed's first changes in a level).
+        spareTexts.reserve(kSpareTexts);
+        std::map<TextKey, CachedText, TextKeyLess> made;
+        for (size_t i = 0; i < kSpareTexts; ++i) {
+            auto node = made.extract(made.emplace(TextKey{std::string(kTextRoom, 'x'), 0, 0, 0, 0, static_cast<int>(i), false, false}, CachedText{}).first);
+            node.key().text.clear();
+            node.mapped().layout.glyphs.reserve(kTextRoom);
+            spareTexts.push_back(std::move(node));
+        }
     }
 
     ~Impl() {
@@ -275,7 +287,7 @@ struct UiPass::Impl {
             auto next = std::next(it);
             if (it->second.lastFrame < frames - 300) {
                 // A few spares are enough for the texts that change while a screen is up.
-                if (spareTexts.size() < 16) spareTexts.push_back(texts.extract(it));
+                if (spareTexts.size() < kSpareTexts) spareTexts.push_back(texts.extract(it));
                 else texts.erase(it);
             }
             it = next;
@@ -460,11 +472,23 @@ struct UiPass::Impl {
         band(1, GradientAt(image, traits.knots, t1, d.color));
     }
 
+    // A text that changes often (the speed, the clock) leaves a layout behind at each change: the
+    // one drawn longest ago, if neither in this frame nor the last, makes room for the new one,
+    // so such a text goes round a few layouts instead of asking the heap at every change.
+    void ReclaimStale() {
+        auto oldest = texts.end();
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if (it->second.lastFrame < frames - 1 && (oldest == texts.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest != texts.end()) spareTexts.push_back(texts.extract(oldest));
+    }
+
     const TextLayout& LaidOut(const UiDraw& d) {
         TextKeyView key{d.text, d.width(), d.height(), d.fontPixels, d.lineSpacing, static_cast<int>(d.alignment), d.bold, d.wrap};
         auto it = texts.find(key);
         if (it == texts.end() || it->second.layout.atlasGeneration != font.atlas().generation()) {
             if (it == texts.end()) {
+                if (spareTexts.empty()) ReclaimStale();
                 if (spareTexts.empty()) {
                     it = texts.emplace(TextKey{d.text, key.width, key.height, key.pixels, key.lineSpacing, key.alignment, key.bold, key.wrap},
                                        CachedText{})

@@ -161,6 +161,29 @@ TEST_F(GameFontTest, RasterisedGlyphsPointAtInkEvenWhenTheAtlasFillsUpMidText) {
     for (auto& g : last.glyphs) EXPECT_TRUE(HasInk(font.atlas(), g.uv)) << static_cast<int>(g.codepoint);
 }
 
+// Glyphs are filed as they are first met, in any order and at several sizes: each text must find
+// its own glyph again, not a neighbour's, and the same glyph twice.
+TEST_F(GameFontTest, EveryGlyphIsFoundAgainWhateverOrderItWasFirstMetIn) {
+    const std::string forwards = "0123456789 km/h sec", backwards(forwards.rbegin(), forwards.rend());
+    auto first = font.Layout(backwards, {2000, 100}, {36}, true);
+    font.Layout(forwards, {2000, 100}, {20}, true);
+    auto again = font.Layout(forwards, {2000, 100}, {36}, true);
+    ASSERT_EQ(first.glyphs.size(), again.glyphs.size());
+    for (const auto& g : again.glyphs) {
+        auto same = std::find_if(first.glyphs.begin(), first.glyphs.end(),
+                                 [&](const PlacedGlyph& f) { return f.codepoint == g.codepoint; });
+        ASSERT_NE(same, first.glyphs.end()) << static_cast<int>(g.codepoint);
+        EXPECT_EQ(same->uv.x, g.uv.x) << static_cast<int>(g.codepoint);
+        EXPECT_EQ(same->uv.y, g.uv.y) << static_cast<int>(g.codepoint);
+        EXPECT_EQ(same->quad.width, g.quad.width) << static_cast<int>(g.codepoint);
+    }
+    // Distinct glyphs sit in distinct places of the atlas.
+    for (size_t i = 0; i < again.glyphs.size(); ++i)
+        for (size_t j = i + 1; j < again.glyphs.size(); ++j)
+            if (again.glyphs[i].codepoint != again.glyphs[j].codepoint)
+                EXPECT_FALSE(again.glyphs[i].uv.x == again.glyphs[j].uv.x && again.glyphs[i].uv.y == again.glyphs[j].uv.y);
+}
+
 // Bold widens a vertical stem by about a 22nd of the size but leaves the advance alone, so the
 // text takes the room its regular form takes.
 TEST_F(GameFontTest, BoldWidensStrokesButNotTheText) {

@@ -82,10 +82,13 @@ double Rate(benchmark::State& state, Frame frame) {
         const auto begin = Clock::now();
         const auto until = begin + std::chrono::duration<double>(TimedSeconds());
         const long long allocations = bench::Allocations();
-        long long frames = 0;
+        long long frames = 0, allocating = 0;
         bench::TraceAllocations(true);
         do {
+            const long long was = bench::Allocations();
             frame();
+            if (bench::Allocations() != was) ++allocating;
+            bench::TraceFrameEnd(frames, bench::Allocations() - was);
             ++frames;
         } while (Clock::now() < until);
         bench::TraceAllocations(false);
@@ -95,6 +98,9 @@ double Rate(benchmark::State& state, Frame frame) {
         // The game's own heap allocations (the driver's are not counted), as in the headless frames.
         state.counters["allocs_per_frame"] =
             static_cast<double>(bench::Allocations() - allocations) / static_cast<double>(std::max(frames, 1LL));
+        // How many of them allocated at all: a level's few events (a pickup, the finish) against
+        // the frames between them, which should take nothing.
+        state.counters["allocating_frames"] = static_cast<double>(allocating);
     }
     state.counters["fps"] = fps;
     return fps;

@@ -5,13 +5,15 @@
 //
 // Models/Vehicles/Vehicle0..5   the shop's vehicles (named wheel, door, light and beacon nodes)
 // Models/World/...              the hospital, the accident scene, the stretchers, the guide arrow
-// Models/Levels/Level1..10      each level's static scenery merged into one node: road markings,
-//                               kerbs or guard rails, pillars, lamps, buildings, trees, landmark
+// Models/Levels/Level1..10      each level's static scenery (road markings, kerbs or guard rails,
+//                               pillars, lamps, buildings, trees, landmark) in nodes by cell
+//                               of the ground, see Cells.h
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
 
+#include "Cells.h"
 #include "Glb.h"
 #include "Picture.h"
 #include "Vehicles.h"
@@ -225,7 +227,7 @@ public:
         Ground();
         Landmark();
         Scatter();
-        return std::move(model_);
+        return SplitIntoCells(std::move(model_), CellSplit{});
     }
 
 private:
@@ -627,7 +629,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     int failures = 0;
     auto save = [&](const Model& model, const std::string& name) {
-        std::printf("modelgen: %s, %zu triangles\n", name.c_str(), model.Triangles());
+        size_t draws = 0;
+        for (auto& node : model.nodes) draws += node.primitives.size();
+        std::printf("modelgen: %s, %zu triangles, %zu nodes, %zu draws\n", name.c_str(), model.Triangles(), model.nodes.size(), draws);
         if (!WriteGlb(model, out / "Models" / (name + ".glb"))) {
             std::fprintf(stderr, "modelgen: cannot write %s\n", name.c_str());
             ++failures;

@@ -158,15 +158,30 @@ TEST_F(ModelTest, TheVanOpensAtTheBackAndTheHospitalCarriesItsSign) {
     EXPECT_TRUE(textured);
 }
 
-TEST_F(ModelTest, EachLevelHasItsOwnSceneryWithinAFrameBudget) {
+TEST_F(ModelTest, EachLevelHasItsOwnSceneryInCellsWithinAFrameBudget) {
     size_t previous = 0;
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(n);
         auto model = Model::Load(engine.resources(), "Models/Levels/Level" + std::to_string(n));
         ASSERT_FALSE(model->standIn);
-        // Static scenery is merged: one node, a draw per material.
-        EXPECT_EQ(model->nodes.size(), 1u);
-        EXPECT_LE(model->nodes[0].parts.size(), 48u);
+        // Static scenery is cut into cells the renderer can leave out one by one when they lie
+        // outside the view, the fog or the shadow square: much of it in nodes a few blocks wide,
+        // each node a draw per material, and not so many draws that the frame pays more for
+        // them than it saves.
+        size_t draws = 0, inSmallNodes = 0;
+        for (auto& node : model->nodes) {
+            Vec3 lo = Vec3::One() * 1e9f, hi = Vec3::One() * -1e9f;
+            size_t triangles = 0;
+            for (auto& part : node.parts) {
+                lo = {std::min(lo.x, part.mesh.boundsMin.x), 0, std::min(lo.z, part.mesh.boundsMin.z)};
+                hi = {std::max(hi.x, part.mesh.boundsMax.x), 0, std::max(hi.z, part.mesh.boundsMax.z)};
+                triangles += part.mesh.vertices.size() / 3;
+            }
+            draws += node.parts.size();
+            if (hi.x - lo.x <= 200 && hi.z - lo.z <= 200) inSmallNodes += triangles;
+        }
+        EXPECT_GE(inSmallNodes, model->Triangles() / 3);
+        EXPECT_LE(draws, 250u);
         EXPECT_LT(model->Triangles(), 60000u);
         EXPECT_NE(model->Triangles(), previous);
         previous = model->Triangles();

@@ -4,11 +4,13 @@
 // stutter on a phone). The counting allocator is in FrameBench.cpp.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "bench/AllocationCount.h"
 #include "bench/GameOnScreen.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 #include "game/runner/ScenarioRunner.h"
 
 namespace {
@@ -52,6 +54,31 @@ void SteadyFrames(benchmark::State& state, const std::string& script) {
                                                            benchmark::Counter::kIsRate);
     });
 }
+
+// The frame that builds level 1 (its scene, the HUD, the result panels, the run's sounds) and the
+// level's first frame after it (its Starts): what a player waits for behind the loading screen.
+void BM_HeadlessLevelLoad(benchmark::State& state) {
+    const std::string script = std::string(kToMenu) +
+                               "tap MainPanel.playOneBtn\n"
+                               "until panel LevelPanel shown within 5\n"
+                               "run 1\n"
+                               "tap LevelPanel.levelButtons[0]\n";
+    for (auto _ : state) {
+        double seconds = 0;
+        bench::GameOnScreen(state, script, [&](engine::Engine& engine) {
+            using Clock = std::chrono::steady_clock;
+            auto frame = [&] {
+                const auto begin = Clock::now();
+                engine.Tick(game::ScenarioRunner::kFrameSeconds);
+                return std::chrono::duration<double>(Clock::now() - begin).count();
+            };
+            for (int i = 0; i < 1200 && engine.scenes().activeScene().name != "GameScene"; ++i) seconds = frame();
+            seconds += frame();
+        });
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_HeadlessLevelLoad)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_HeadlessMenuFrame(benchmark::State& state) { SteadyFrames(state, kToMenu); }
 void BM_HeadlessLevelFrame(benchmark::State& state) { SteadyFrames(state, std::string(kToMenu) + kIntoLevel1); }

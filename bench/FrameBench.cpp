@@ -6,10 +6,13 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include <LinearMath/btAlignedAllocator.h>
 
 #include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
@@ -44,12 +47,37 @@ void bench::TraceAllocations(bool on) {
     tracing = on && wanted;
 }
 
-void* operator new(std::size_t size) {
+namespace {
+void* CountedMalloc(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (tracing.load(std::memory_order_relaxed) && !inTrace) TraceAllocation(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+
+// Bullet takes its memory through its own allocator (its aligned one included), not operator
+// new: counted too, so a physics step that grows its arrays shows in the figures.
+void* BulletAlloc(std::size_t size) { return CountedMalloc(size); }
+void BulletFree(void* p) { std::free(p); }
+const bool bulletCounted = [] {
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    return true;
+}();
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedMalloc(size)) return p;
     throw std::bad_alloc();
 }
+// Over-aligned types come here rather than to the plain operator new.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (tracing.load(std::memory_order_relaxed) && !inTrace) TraceAllocation(size);
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(static_cast<std::size_t>(alignment), sizeof(void*)), size ? size : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 

@@ -1,7 +1,9 @@
 #include "engine/render/Mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -183,6 +185,49 @@ std::optional<Mesh> GenerateMesh(std::string_view shape) {
         return std::nullopt;
     }
     return b.Finish();
+}
+
+namespace {
+
+// Keys compare the bytes, not the values: -0 and 0 stay apart, as the GPU would see them.
+template <size_t Bytes>
+struct CornerKey {
+    unsigned char bytes[Bytes];
+    bool operator==(const CornerKey& o) const { return std::memcmp(bytes, o.bytes, Bytes) == 0; }
+};
+template <size_t Bytes>
+struct CornerHash {
+    size_t operator()(const CornerKey<Bytes>& k) const {
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char b : k.bytes) h = (h ^ b) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+template <size_t Bytes>
+CornerKey<Bytes> KeyOf(const void* from) {
+    CornerKey<Bytes> k;
+    std::memcpy(k.bytes, from, Bytes);
+    return k;
+}
+
+}  // namespace
+
+SharedCorners ShareCorners(const std::vector<MeshVertex>& triangles) {
+    static_assert(sizeof(MeshVertex) == 9 * sizeof(float), "no padding bytes in a corner's key");
+    SharedCorners out;
+    out.indices.reserve(triangles.size());
+    out.positionIndices.reserve(triangles.size());
+    std::unordered_map<CornerKey<sizeof(MeshVertex)>, std::uint32_t, CornerHash<sizeof(MeshVertex)>> corners;
+    std::unordered_map<CornerKey<sizeof(Vec3)>, std::uint32_t, CornerHash<sizeof(Vec3)>> places;
+    corners.reserve(triangles.size());
+    places.reserve(triangles.size());
+    for (const MeshVertex& v : triangles) {
+        auto [corner, added] = corners.try_emplace(KeyOf<sizeof(MeshVertex)>(&v), static_cast<std::uint32_t>(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        out.indices.push_back(corner->second);
+        out.positionIndices.push_back(places.try_emplace(KeyOf<sizeof(Vec3)>(&v.position), corner->second).first->second);
+    }
+    return out;
 }
 
 const Mesh* MeshLibrary::Get(std::string_view shape) {

@@ -7,6 +7,7 @@
 // height 1, axis y), "sphere" (radius 0.5), "plane" (1 x 1 at y = 0, facing up), "ramp" (a 1 x 1
 // x 1 wedge rising towards +z), "arrow" (flat, 1 x 0.2 x 1, pointing at +z). "vehicle" and
 // "figure" are in metres with their base at y = 0 and the front towards +z.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,20 @@ struct Material {
     Color emission = Color::Black();
     std::shared_ptr<const Image> texture;
 };
+
+// A mesh's triangle list with each distinct corner stored once: a quad's two triangles share two
+// corners, so a renderer that draws by index works out four corners for it instead of six.
+// Triangle i is vertices[indices[3i]], [3i+1], [3i+2], in the list's order. Corners are the same
+// only when every field is bit for bit the same, so drawing by index gives the very same picture.
+struct SharedCorners {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    // The same triangles again, each corner pointing at the first of `vertices` in its place,
+    // whatever its normal, picture coordinates or shade: where only the position matters (depth
+    // as the sun sees it), a box needs 8 corners instead of 24.
+    std::vector<std::uint32_t> positionIndices;
+};
+SharedCorners ShareCorners(const std::vector<MeshVertex>& triangles);
 
 // The shape names a MeshRenderer accepts.
 const std::vector<std::string>& MeshShapeNames();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Mesh.h"
 
@@ -83,6 +85,45 @@ TEST(MeshTest, OrientationOfTheShapesThatHaveAFront) {
         if (v.position.z > 0.45f) {
             EXPECT_NEAR(v.position.x, 0, 1e-4f);
         }
+}
+
+// Drawn by index, every shape must still be exactly its triangle list (the same corners, bit for
+// bit, in the same order), with fewer corners to work out.
+TEST(MeshTest, SharedCornersRebuildTheTriangleListExactly) {
+    auto same = [](const MeshVertex& a, const MeshVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const std::string& shape : MeshShapeNames()) {
+        SCOPED_TRACE(shape);
+        const Mesh mesh = *GenerateMesh(shape);
+        const SharedCorners shared = ShareCorners(mesh.vertices);
+        ASSERT_EQ(shared.indices.size(), mesh.vertices.size());
+        ASSERT_EQ(shared.positionIndices.size(), mesh.vertices.size());
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            ASSERT_LT(shared.indices[i], shared.vertices.size());
+            ASSERT_TRUE(same(shared.vertices[shared.indices[i]], mesh.vertices[i])) << "corner " << i;
+            ASSERT_EQ(shared.vertices[shared.positionIndices[i]].position, mesh.vertices[i].position) << "corner " << i;
+        }
+        for (size_t a = 0; a < shared.vertices.size(); ++a)
+            for (size_t b = a + 1; b < shared.vertices.size(); ++b) ASSERT_FALSE(same(shared.vertices[a], shared.vertices[b]));
+    }
+    struct Count {
+        const char* shape;
+        size_t corners, places;
+    };
+    for (auto [shape, corners, places] : {Count{"box", 24, 8}, Count{"plane", 4, 4}}) {
+        SCOPED_TRACE(shape);
+        const SharedCorners shared = ShareCorners(GenerateMesh(shape)->vertices);
+        EXPECT_EQ(shared.vertices.size(), corners);
+        std::vector<std::uint32_t> distinct = shared.positionIndices;
+        std::sort(distinct.begin(), distinct.end());
+        EXPECT_EQ(static_cast<size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin()), places);
+    }
+    // Corners in one place that differ only in shade, or only in the sign of a zero, stay apart.
+    MeshVertex a{{0, 0, 0}, {0, 1, 0}, {0, 0}, 1}, b = a, c = a;
+    b.shade = 0.5f;
+    c.normal = {-0.0f, 1, 0};
+    const SharedCorners shared = ShareCorners({a, b, c});
+    EXPECT_EQ(shared.vertices.size(), 3u);
+    EXPECT_EQ(shared.positionIndices, (std::vector<std::uint32_t>{0, 0, 0}));
 }
 
 TEST(MeshTest, UnknownShapesAreRefusedAndKnownOnesCached) {

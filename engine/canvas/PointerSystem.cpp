@@ -72,8 +72,10 @@ bool HasDisabledCanvas(const GameObject* object) {
     return disabled;
 }
 
-void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastResult>& out) {
-    if (object->IsDestroying() || !object->activeSelf() || HasDisabledCanvas(object)) return;
+// Whether the walk goes into the object and its subtree at all; `blocks` becomes what its
+// groups make of the parent's.
+bool Enter(GameObject* object, Vec2 point, bool& blocks) {
+    if (object->IsDestroying() || !object->activeSelf() || HasDisabledCanvas(object)) return false;
     object->ForEachComponentOf<CanvasGroup>([&](CanvasGroup* g) {
         if (g->enabled()) blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
     });
@@ -81,17 +83,39 @@ void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastRes
         RectTransform* rt = object->rectTransform();
         if (rt) {
             Vec3 local = rt->InverseTransformPoint({point.x, point.y, 0});
-            if (!rt->rect().Contains({local.x, local.y})) return;
+            if (!rt->rect().Contains({local.x, local.y})) return false;
         }
     }
-    if (blocks) {
-        Graphic* hit = nullptr;
-        object->ForEachComponentOf<Graphic>([&](Graphic* graphic) {
-            if (!hit && graphic->enabled() && graphic->raycastTarget && graphic->ContainsScreenPoint(point)) hit = graphic;
-        });
-        if (hit) out.push_back({object, hit});
-    }
+    return true;
+}
+
+Graphic* GraphicHit(GameObject* object, Vec2 point) {
+    Graphic* hit = nullptr;
+    object->ForEachComponentOf<Graphic>([&](Graphic* graphic) {
+        if (!hit && graphic->enabled() && graphic->raycastTarget && graphic->ContainsScreenPoint(point)) hit = graphic;
+    });
+    return hit;
+}
+
+void Collect(GameObject* object, Vec2 point, bool blocks, std::vector<RaycastResult>& out) {
+    if (!Enter(object, point, blocks)) return;
+    if (blocks)
+        if (Graphic* hit = GraphicHit(object, point)) out.push_back({object, hit});
     for (auto* child : object->transform()->children()) Collect(child->gameObject(), point, blocks, out);
+}
+
+// The last hit Collect would list, by the same walk backwards: children last to first, each
+// subtree before its own root. The HUD's buttons ask this for every finger every frame, and the
+// first hit ends the walk.
+bool CollectTopmost(GameObject* object, Vec2 point, bool blocks, RaycastResult& out) {
+    if (!Enter(object, point, blocks)) return false;
+    const auto& children = object->transform()->children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (CollectTopmost((*child)->gameObject(), point, blocks, out)) return true;
+    if (!blocks) return false;
+    Graphic* hit = GraphicHit(object, point);
+    if (hit) out = {object, hit};
+    return hit != nullptr;
 }
 
 }  // namespace
@@ -135,8 +159,23 @@ void PointerSystem::RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& hit
     std::reverse(hits.begin(), hits.end());
 }
 
+void PointerSystem::RaycastTopmost(Vec2 screenPoint, std::vector<RaycastResult>& hits) const {
+    hits.clear();
+    RootCanvasesInDrawOrder(engine_, canvases_);
+    for (auto canvas = canvases_.rbegin(); canvas != canvases_.rend(); ++canvas) {
+        if ((*canvas)->renderMode == CanvasRenderMode::WorldSpace) continue;
+        Transform* parent = (*canvas)->transform()->parent();
+        bool blocks = !parent || GroupsBlockRaycasts(parent->gameObject());
+        RaycastResult hit;
+        if (CollectTopmost((*canvas)->gameObject(), screenPoint, blocks, hit)) {
+            hits.push_back(hit);
+            return;
+        }
+    }
+}
+
 GameObject* PointerSystem::TopmostAt(Vec2 screenPoint) const {
-    RaycastAll(screenPoint, topmostHits_);
+    RaycastTopmost(screenPoint, topmostHits_);
     return topmostHits_.empty() ? nullptr : topmostHits_.front().gameObject;
 }
 

@@ -43,6 +43,9 @@ public:
     std::vector<RaycastResult> RaycastAll(Vec2 screenPoint) const;
     // The same into `hits` (emptied first), for callers that test every frame and keep the list.
     void RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& hits) const;
+    // Only the first of RaycastAll's hits into `hits` (emptied first; nothing when nothing is
+    // hit), without walking what lies under it.
+    void RaycastTopmost(Vec2 screenPoint, std::vector<RaycastResult>& hits) const;
     // The topmost element under the point, or nullptr.
     GameObject* TopmostAt(Vec2 screenPoint) const;
     // Whether the pointer is over a UI element (mouse by default).

@@ -80,18 +80,26 @@ private:
 namespace detail {
 // Whether components of one concrete type are a T. It depends on the concrete type alone, so it
 // is asked of dynamic_cast once per type and remembered: a missing dynamic_cast compares type
-// names as strings, and the scene-wide searches ask it of every component every frame. The
-// answers live in a fixed table, so a type met for the first time in a frame (the first trigger
-// of a run) takes nothing from the heap; past the table the cast is simply asked every time.
+// names as strings, and the scene-wide searches and hit tests ask it of every component every
+// frame. The answers live in a fixed table, so a type met for the first time in a frame (the
+// first trigger of a run) takes nothing from the heap. The game has over a hundred component
+// types, so the table is hashed by the type's address (one probe, mostly) and holds them all;
+// past its fill limit the cast is simply asked every time.
 template <class T>
 bool IsA(const std::type_info& concrete, Component* c) {
-    constexpr int kKnown = 64;
-    thread_local std::pair<const std::type_info*, bool> known[kKnown];
+    constexpr int kSlotBits = 8, kSlots = 1 << kSlotBits, kMostKnown = kSlots * 3 / 4;
+    // The answer rides in the low bit of the address: type_info objects are pointer-aligned.
+    static_assert(alignof(std::type_info) >= 2);
+    thread_local std::uintptr_t known[kSlots];
     thread_local int count = 0;
-    for (int i = 0; i < count; ++i)
-        if (known[i].first == &concrete) return known[i].second;
+    const auto key = reinterpret_cast<std::uintptr_t>(&concrete);
+    // Fibonacci hashing spreads the aligned addresses over the slots; the fill limit keeps a
+    // free slot that ends every probe.
+    std::size_t slot = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    for (; known[slot]; slot = (slot + 1) & (kSlots - 1))
+        if ((known[slot] & ~std::uintptr_t{1}) == key) return known[slot] & 1;
     bool is = dynamic_cast<T*>(c) != nullptr;
-    if (count < kKnown) known[count++] = {&concrete, is};
+    if (count < kMostKnown) known[slot] = key | static_cast<std::uintptr_t>(is), ++count;
     return is;
 }
 }  // namespace detail

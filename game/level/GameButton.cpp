@@ -18,9 +18,8 @@ SIREN_COMPONENT(GameButton, engine::Selectable) {
 }
 
 void GameButton::Start() {
-    // Room for a deep hit list from the start: a touch over more elements than the last one
-    // would otherwise grow it in the middle of a run.
-    raycastResults.reserve(32);
+    // Room for the hit from the start, so the first touch of a run takes nothing from the heap.
+    raycastResults.reserve(1);
     if (image) return;
     image = GetComponent<engine::ui::Image>();
     if (!image) image = gameObject()->AddComponent<engine::ui::Image>();
@@ -47,7 +46,7 @@ void GameButton::Update() {
 
 bool GameButton::TouchIsOnMe(const engine::Vec2& position) {
     eventData.position = position;
-    engine().Service<engine::PointerSystem>().RaycastAll(eventData.position, raycastResults);
+    engine().Service<engine::PointerSystem>().RaycastTopmost(eventData.position, raycastResults);
     return !raycastResults.empty() && raycastResults.front().gameObject->name() == gameObject()->name();
 }
 

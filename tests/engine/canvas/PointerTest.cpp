@@ -47,7 +47,16 @@ struct PointerTest : CanvasTest {
     }
     std::vector<std::string> HitNames(Vec2 p) {
         std::vector<std::string> names;
-        for (auto& hit : pointers().RaycastAll(p)) names.push_back(hit.gameObject->name());
+        const std::vector<RaycastResult> hits = pointers().RaycastAll(p);
+        for (auto& hit : hits) names.push_back(hit.gameObject->name());
+        // The topmost hit alone is found by a walk of its own; it must be the list's first.
+        std::vector<RaycastResult> topmost;
+        pointers().RaycastTopmost(p, topmost);
+        EXPECT_EQ(topmost.size(), hits.empty() ? 0u : 1u) << "at (" << p.x << ", " << p.y << ")";
+        if (!topmost.empty() && !hits.empty()) {
+            EXPECT_EQ(topmost.front().gameObject, hits.front().gameObject) << "at (" << p.x << ", " << p.y << ")";
+            EXPECT_EQ(topmost.front().graphic, hits.front().graphic) << "at (" << p.x << ", " << p.y << ")";
+        }
         return names;
     }
     Button* MakeButton(const std::string& name, Vec2 min, int* clicks, GameObject* parent = nullptr) {
@@ -105,6 +114,30 @@ TEST_F(PointerTest, GroupsMasksAndSwitchedOffElementsShapeTheHits) {
 
     canvas->GetComponent<Canvas>()->SetEnabled(false);
     EXPECT_TRUE(HitNames({10, 10}).empty());
+}
+
+// A group that stops hits can hold one that starts them again, so a walk cannot leave out what
+// lies under a group that lets pointers through; canvases standing in the world take no hits.
+TEST_F(PointerTest, AGroupBelowOneThatLetsPointersThroughCanTakeHitsAgain) {
+    Panel("Under", {0, 0}, {400, 400});
+    auto* passThrough = Panel("PassThrough", {0, 0}, {400, 400});
+    passThrough->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    auto* inner = Panel("Inner", {0, 0}, {200, 200}, passThrough);
+    Panel("Leaf", {0, 0}, {100, 100}, inner);
+    auto* own = inner->AddComponent<CanvasGroup>();
+    own->ignoreParentGroups = true;
+    EXPECT_EQ(HitNames({50, 50}), (Names{"Leaf", "Inner", "Under"}));
+    EXPECT_EQ(HitNames({150, 150}), (Names{"Inner", "Under"}));
+    EXPECT_EQ(HitNames({300, 300}), (Names{"Under"}));
+    own->ignoreParentGroups = false;
+    EXPECT_EQ(HitNames({50, 50}), (Names{"Under"}));
+
+    auto* world = GameObject::Create("World", nullptr, true);
+    auto* worldCanvas = world->AddComponent<Canvas>();
+    worldCanvas->renderMode = CanvasRenderMode::WorldSpace;
+    worldCanvas->sortingOrder = 10;
+    Panel("Sign", {0, 0}, {400, 400}, world);
+    EXPECT_EQ(HitNames({50, 50}), (Names{"Under"}));
 }
 
 TEST_F(PointerTest, HigherSortingOrderCanvasIsOnTopWhateverItsPlace) {

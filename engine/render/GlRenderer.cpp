@@ -17,7 +17,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlShared.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ShadowCasters.h"
 #include "engine/render/UiPass.h"
 
 namespace engine {
@@ -118,45 +117,24 @@ SKY_FUNCTION
 #if SHADOWS
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-// The square that is shaded, in the map's coordinates: its centre (xy) and the scale (z) that
-// makes it reach 0.5 each way from there. The map itself reaches further.
-uniform vec3 uShadowSquare;
-// What moves has a small map of its own, on the same texels. uMovingWindow takes the still map's
-// coordinates to it, as a scale (xy) and an offset (zw); uMovingBounds is the part of the still
-// map (lower xy, upper zw) where anything that moves can cast a shadow, empty when nothing moves.
-uniform highp sampler2DShadow uMovingShadowMap;
-uniform vec4 uMovingWindow;
-uniform vec4 uMovingBounds;
-uniform float uMovingTexel;
 in vec3 vShadow;
 #endif
 out vec4 fragColor;
 #if SHADOWS
 // One filtered tap decides most fragments: wholly lit or wholly shaded. Only near an edge do
-// four more, a texel and a half apart, fade it over a few texels instead of a step.
-float Filtered(highp sampler2DShadow map, vec3 at, float texel, bool soften) {
-    float s = at.z < 1.0 ? texture(map, at) : 1.0;
-    int taps = s > 0.0 && s < 1.0 && soften ? 4 : 0;
-    float o = texel * 0.75, around = 0.0;
+// four more, a texel and a half apart, fade it over a few texels instead of a step. Past the
+// map's edge everything is sunlit, reached gradually.
+float Sunlit() {
+    vec2 edge = abs(vShadow.xy - 0.5);
+    float outside = smoothstep(0.44, 0.5, max(edge.x, edge.y));
+    float s = vShadow.z < 1.0 ? texture(uShadowMap, vShadow) : 1.0;
+    int taps = s > 0.0 && s < 1.0 && outside < 1.0 ? 4 : 0;
+    float o = uShadowTexel * 0.75, around = 0.0;
     for (int i = 0; i < taps; ++i) {
         vec2 d = vec2((i & 1) == 0 ? -o : o, i < 2 ? -o : o);
-        around += texture(map, vec3(at.xy + d, at.z));
+        around += texture(uShadowMap, vec3(vShadow.xy + d, vShadow.z));
     }
     if (taps > 0) s = (s + around) * 0.2;
-    return s;
-}
-// The darker of the still world's shadow and the moving things', the latter looked up only
-// where they can shade anything. Past the square's edge everything is sunlit, reached gradually.
-float Sunlit() {
-    vec2 edge = abs(vShadow.xy - uShadowSquare.xy) * uShadowSquare.z;
-    float outside = smoothstep(0.44, 0.5, max(edge.x, edge.y));
-    float s = Filtered(uShadowMap, vShadow, uShadowTexel, outside < 1.0);
-    vec2 inside = step(uMovingBounds.xy, vShadow.xy) * step(vShadow.xy, uMovingBounds.zw);
-    int looks = int(inside.x * inside.y);
-    for (int i = 0; i < looks; ++i) {
-        vec3 moving = vec3(vShadow.xy * uMovingWindow.xy + uMovingWindow.zw, vShadow.z);
-        s = min(s, Filtered(uMovingShadowMap, moving, uMovingTexel, true));
-    }
     return mix(s, 1.0, outside);
 }
 #endif
@@ -261,7 +239,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint viewProjection, model, normalMatrix, color, alpha, emission, texture, sunDirection, sunColor, skyLight, groundLight;
     GLint pointPosition, pointColor, pointReach, cameraPosition, fog, horizon, zenith;
-    GLint shadowMatrix, shadowOffset, shadowMap, shadowTexel, shadowSquare, movingShadowMap, movingWindow, movingTexel, movingBounds;
+    GLint shadowMatrix, shadowOffset, shadowMap, shadowTexel;
 };
 
 struct MeshVariant {
@@ -291,9 +269,7 @@ MeshProgram LinkMeshProgram(MeshVariant v) {
     p.pointPosition = at("uPointPosition"), p.pointColor = at("uPointColor"), p.pointReach = at("uPointReach");
     p.cameraPosition = at("uCameraPosition"), p.fog = at("uFog"), p.horizon = at("uHorizon"), p.zenith = at("uZenith");
     p.shadowMatrix = at("uShadowMatrix"), p.shadowOffset = at("uShadowOffset");
-    p.shadowMap = at("uShadowMap"), p.shadowTexel = at("uShadowTexel"), p.shadowSquare = at("uShadowSquare");
-    p.movingShadowMap = at("uMovingShadowMap"), p.movingWindow = at("uMovingWindow"), p.movingTexel = at("uMovingTexel");
-    p.movingBounds = at("uMovingBounds");
+    p.shadowMap = at("uShadowMap"), p.shadowTexel = at("uShadowTexel");
     return p;
 }
 
@@ -384,50 +360,30 @@ Vec3 LinearLight(Color c) {
 
 // The sun's shadow map covers a square this many metres across, centred a little ahead of the
 // camera, in this many texels a side: about 8 cm a texel, softened by the filter.
-// Shadows fall in a square of kShadowRadius each way around a point ahead of the camera, and
-// fade out towards its edge.
+constexpr int kShadowSize = 1024;
 constexpr float kShadowRadius = 40;
 constexpr float kShadowDepth = 150;  // metres towards and away from the sun around the centre
-constexpr float kShadowTexel = 2 * kShadowRadius / 1024;
-// Drawing every caster into the map every frame took a fifth of a level's frame on a software
-// rasteriser, so the map holds only what stands still, and is drawn again only when the square
-// has moved this far from the map's centre, or when what stands in it changes. The map reaches
-// that much further than the square each way: the square, and so where the shadows fade, still
-// follows the camera texel by texel, and nothing jumps when the map is drawn again.
-constexpr float kShadowRefocus = 10;
-constexpr float kStillShadowRadius = kShadowRadius + kShadowRefocus;
-constexpr int kShadowSize = static_cast<int>(2 * kStillShadowRadius / kShadowTexel);  // 1280
-// What moves (the vehicle and its wheels) is drawn every frame into a small map of its own
-// around it, on the same texels, so its shadow looks the same and keeps up with it.
-constexpr int kMovingShadowSize = 256;
-constexpr float kMovingShadowRadius = kMovingShadowSize * kShadowTexel / 2;  // 10 m
-// Texels kept free round what the small map holds, for the filter's taps and the offset lookups.
-constexpr float kMovingShadowMargin = 4 * kShadowTexel;
 
-// The sun's view: across it `right` and `top`, along it `d`, the way the light travels.
-struct SunAxes {
-    Vec3 right, top, d;
-    explicit SunAxes(Vec3 direction) : d(direction.Normalized()) {
-        Vec3 up = std::fabs(d.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-        right = Vec3::Cross(up, d).Normalized();
-        top = Vec3::Cross(d, right);
-    }
-    // Both maps are moved only in whole texels of one grid, so the shadows of still things do not
-    // crawl as the camera moves, and the small map's texels lie on the big one's.
-    static float Snapped(float v) { return std::floor(v / kShadowTexel) * kShadowTexel; }
-    // World to the sun's clip space: a square `radius` each way around (x, y) across the view,
-    // kShadowDepth each way around z along it.
-    Mat4 Clip(float x, float y, float z, float radius) const {
-        Mat4 m;
-        auto row = [&](int r, Vec3 axis, float offset, float scale) {
-            m.At(r, 0) = axis.x / scale, m.At(r, 1) = axis.y / scale, m.At(r, 2) = axis.z / scale, m.At(r, 3) = -offset / scale;
-        };
-        row(0, right, x, radius);
-        row(1, top, y, radius);
-        row(2, d, z, kShadowDepth);
-        return m;
-    }
-};
+// World to the sun's clip space, for a square of kShadowRadius around `focus`, moved only in
+// whole texels so the shadows of still things do not crawl as the camera moves.
+Mat4 SunViewProjection(Vec3 direction, Vec3 focus) {
+    Vec3 d = direction.Normalized();
+    Vec3 up = std::fabs(d.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    Vec3 right = Vec3::Cross(up, d).Normalized();
+    Vec3 top = Vec3::Cross(d, right);
+    const float texel = 2 * kShadowRadius / kShadowSize;
+    float x = std::floor(Vec3::Dot(focus, right) / texel) * texel;
+    float y = std::floor(Vec3::Dot(focus, top) / texel) * texel;
+    float z = Vec3::Dot(focus, d);
+    Mat4 m;
+    auto row = [&](int r, Vec3 axis, float offset, float scale) {
+        m.At(r, 0) = axis.x / scale, m.At(r, 1) = axis.y / scale, m.At(r, 2) = axis.z / scale, m.At(r, 3) = -offset / scale;
+    };
+    row(0, right, x, kShadowRadius);
+    row(1, top, y, kShadowRadius);
+    row(2, d, z, kShadowDepth);
+    return m;
+}
 
 // The same, into the map's texture space (0..1 on every axis).
 Mat4 SunTextureMatrix(const Mat4& clip) {
@@ -435,13 +391,6 @@ Mat4 SunTextureMatrix(const Mat4& clip) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) m.At(r, c) = 0.5f * clip.At(r, c) + 0.5f * clip.At(3, c);
     return m;
-}
-
-// Order-free sum over the still casters, to notice when the set changes.
-std::uint64_t CasterMark(const void* object, const void* mesh) {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(mesh);
-    h ^= h >> 31, h *= 0xBF58476D1CE4E5B9ull, h ^= h >> 27, h *= 0x94D049BB133111EBull;  // splitmix64's finish
-    return h ^ (h >> 31);
 }
 
 }  // namespace
@@ -452,8 +401,7 @@ struct GlRenderer::Impl {
     SkyProgram sky;
     DepthProgram depth;
     GLuint skyVao = 0, skyVbo = 0;
-    GLuint shadowFramebuffer = 0, shadowMap = 0;  // what stands still
-    GLuint movingFramebuffer = 0, movingMap = 0;  // what moves
+    GLuint shadowFramebuffer = 0, shadowMap = 0;
     // Drawn by index, each distinct corner once: the camera's pass through `vao`, the sun's
     // through `depthVao`, whose indices share every corner in the same place (only the position
     // reaches the depth shader). Both index lists live in one buffer, the sun's after the camera's.
@@ -481,22 +429,8 @@ struct GlRenderer::Impl {
         Vec3 centre;  // of its bounding sphere, in the world
         float radius;
         bool seen;    // inside the camera's view
-        bool moving = false;   // a shadow caster whose transform changed lately
-        bool sunSees = false;  // a shadow caster inside the still map's square
     };
     std::vector<Opaque> opaque;
-
-    ShadowCasters casters;
-
-    // What the still map was drawn with, and for which still casters.
-    struct StillShadow {
-        bool drawn = false;  // false: to be drawn again before it is looked up
-        Vec3 direction;
-        float x = 0, y = 0, z = 0;  // its centre on the sun's axes
-        Mat4 clip;
-        std::uint64_t marks = 0;
-        size_t count = 0;
-    } still;
 
     explicit Impl(Font& font) : ui(font, textures) {}
 
@@ -507,10 +441,8 @@ struct GlRenderer::Impl {
         glDeleteProgram(depth.id);
         glDeleteVertexArrays(1, &skyVao);
         glDeleteBuffers(1, &skyVbo);
-        glDeleteFramebuffers(1, &shadowFramebuffer);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
         glDeleteTextures(1, &shadowMap);
-        glDeleteFramebuffers(1, &movingFramebuffer);
-        glDeleteTextures(1, &movingMap);
     }
 
     // The sky, the shadow map and their programs wait for the first frame with a camera: the
@@ -539,34 +471,28 @@ struct GlRenderer::Impl {
         depth.id = Link("", kDepthVertex, kDepthFragment, {"aPosition"});
         depth.lightViewProjection = glGetUniformLocation(depth.id, "uLightViewProjection");
         depth.model = glGetUniformLocation(depth.id, "uModel");
-        if (!DepthTarget(kShadowSize, shadowMap, shadowFramebuffer) ||
-            !DepthTarget(kMovingShadowSize, movingMap, movingFramebuffer)) {
-            Log::Warning("renderer: no shadow map on this driver");
-            glDeleteFramebuffers(1, &shadowFramebuffer);
-            glDeleteFramebuffers(1, &movingFramebuffer);
-            shadowFramebuffer = movingFramebuffer = 0;
-        }
-    }
-
-    // A square depth texture the mesh shader compares against, and a framebuffer to draw it.
-    static bool DepthTarget(int size, GLuint& texture, GLuint& framebuffer) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         SetSampling(true);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-        return status == GL_FRAMEBUFFER_COMPLETE;
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("renderer: no shadow map on this driver");
+            glDeleteFramebuffers(1, &shadowFramebuffer);
+            shadowFramebuffer = 0;
+        }
     }
 
     const MeshProgram& MeshProgramFor(MeshVariant variant) {
@@ -633,24 +559,11 @@ struct GlRenderer::Impl {
         return meshes.emplace(mesh, gpu).first->second;
     }
 
-    // Marks the shadow casters that moved lately.
-    void FindMovingCasters(const RenderFrame& frame) {
-        casters.Begin(frames);
-        for (size_t i = 0; i < opaque.size(); ++i) {
-            const MeshDraw& d = *opaque[i].draw;
-            opaque[i].moving = false;
-            if (d.castsShadow) casters.Add(d.object, d.mesh, static_cast<size_t>(&d - frame.meshes.data()), d.model, i);
-        }
-        casters.Finish();
-        for (const ShadowCasters::Caster& c : casters.Now()) opaque[c.id].moving = c.Moving();
-    }
-
-    enum class Casters { Still, Moving, All };
-    // Depth as the sun sees the opaque surfaces that cast shadows (those of `which`), into one
-    // of the maps.
-    void DrawDepth(GLuint framebuffer, int size, const Mat4& clip, Casters which) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, size, size);
+    // Depth as the sun sees the opaque surfaces that cast shadows. Says whether any did.
+    bool DrawShadowMap(const RenderFrame& frame, const Mat4& sunClip, GLint target) {
+        if (!shadowFramebuffer) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glViewport(0, 0, kShadowSize, kShadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -658,94 +571,26 @@ struct GlRenderer::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.lightViewProjection, 1, GL_FALSE, clip.data());
+        glUniformMatrix4fv(depth.lightViewProjection, 1, GL_FALSE, sunClip.data());
+        bool any = false;
+        const ViewPlanes sunView(sunClip);
         // The faces turned to the sun are the nearest it sees: the depths, and so the shadows,
         // are those of the whole shape.
         FaceCulling culling;
         culling.Begin();
         for (const Opaque& o : opaque) {
-            if (!o.sunSees || (which == Casters::Still && o.moving) || (which == Casters::Moving && !o.moving)) continue;
+            if (!o.draw->castsShadow || !sunView.Sees(o.centre, o.radius)) continue;
             const GpuMesh& gpu = Upload(o.draw->mesh);
             culling.For(o.draw->model);
             glUniformMatrix4fv(depth.model, 1, GL_FALSE, o.draw->model.data());
             gpu.DrawDepth();
+            any = true;
         }
         FaceCulling::End();
         glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-
-    // Brings the sun's maps up to date for this frame. Says whether any caster is in them, and
-    // sets where the moving map lies in the still one's coordinates (see uMovingWindow).
-    bool DrawShadowMaps(const RenderFrame& frame, Vec3 focus, GLint target) {
-        movingWindow = {0, 0, 0, 0};
-        movingBounds = {2, 2, -2, -2};  // nowhere
-        if (!shadowFramebuffer) return false;
-        const SunAxes sun(frame.sun.direction);
-        const float x = SunAxes::Snapped(Vec3::Dot(focus, sun.right)), y = SunAxes::Snapped(Vec3::Dot(focus, sun.top));
-        const float z = Vec3::Dot(focus, sun.d);
-        if (!still.drawn || still.direction != frame.sun.direction ||
-            std::max({std::fabs(x - still.x), std::fabs(y - still.y), std::fabs(z - still.z)}) > kShadowRefocus) {
-            still.direction = frame.sun.direction;
-            still.x = x, still.y = y, still.z = z;
-            still.clip = sun.Clip(x, y, z, kStillShadowRadius);
-            still.drawn = false;
-        }
-        const float toMap = 0.5f / kStillShadowRadius;  // metres across the sun's view to map coordinates
-        shadowSquare = {0.5f + (x - still.x) * toMap, 0.5f + (y - still.y) * toMap, kStillShadowRadius / kShadowRadius};
-        FindMovingCasters(frame);
-        const ViewPlanes sunView(still.clip);
-        std::uint64_t marks = 0;
-        size_t stillCount = 0, movingCount = 0;
-        float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;  // what moves, across the sun's view
-        for (Opaque& o : opaque) {
-            o.sunSees = o.draw->castsShadow && sunView.Sees(o.centre, o.radius);
-            if (!o.sunSees) continue;
-            if (o.moving) {
-                // The corners of its bounds, tighter than its sphere: every fragment inside this
-                // rectangle pays for the moving map.
-                const Mesh& mesh = *o.draw->mesh;
-                for (int k = 0; k < 8; ++k) {
-                    const Vec3 corner = o.draw->model.TransformPoint({k & 1 ? mesh.boundsMax.x : mesh.boundsMin.x,
-                                                                      k & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
-                                                                      k & 4 ? mesh.boundsMax.z : mesh.boundsMin.z});
-                    const float x = Vec3::Dot(corner, sun.right), y = Vec3::Dot(corner, sun.top);
-                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-                }
-                ++movingCount;
-            } else {
-                marks += CasterMark(o.draw->object, o.draw->mesh);
-                ++stillCount;
-            }
-        }
-        const float mx = SunAxes::Snapped((x0 + x1) / 2), my = SunAxes::Snapped((y0 + y1) / 2);
-        const float reach = kMovingShadowRadius - kMovingShadowMargin;
-        const bool fits = std::max({x1 - mx, mx - x0, y1 - my, my - y0}) <= reach;
-        if (movingCount > 0 && !fits) {
-            // Moving things too far apart for the small map: everything into the big one, this
-            // frame, as it was before the maps were split; the still ones alone again next frame.
-            DrawDepth(shadowFramebuffer, kShadowSize, still.clip, Casters::All);
-            still.drawn = false;
-        } else {
-            if (!still.drawn || still.marks != marks || still.count != stillCount) {
-                DrawDepth(shadowFramebuffer, kShadowSize, still.clip, Casters::Still);
-                still.drawn = true, still.marks = marks, still.count = stillCount;
-            }
-            if (movingCount > 0) {
-                DrawDepth(movingFramebuffer, kMovingShadowSize, sun.Clip(mx, my, still.z, kMovingShadowRadius), Casters::Moving);
-                // Texture coordinates of the still map to the moving one's: a still-map coordinate u
-                // is at (2u - 1) R + x across the view, which the moving map has at 0.5 + (that - mx) / 2r.
-                const float scale = kStillShadowRadius / kMovingShadowRadius;
-                movingWindow = {scale, scale, 0.5f - 0.5f * scale + 0.5f * (still.x - mx) / kMovingShadowRadius,
-                                0.5f - 0.5f * scale + 0.5f * (still.y - my) / kMovingShadowRadius};
-                // Their shadow reaches a little past them: the filter's taps and the lookups' offset.
-                auto across = [&](float v, float centre) { return 0.5f + (v - centre) * toMap; };
-                movingBounds = {across(x0 - kMovingShadowMargin, still.x), across(y0 - kMovingShadowMargin, still.y),
-                                across(x1 + kMovingShadowMargin, still.x), across(y1 + kMovingShadowMargin, still.y)};
-            }
-        }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, frame.width, frame.height);
-        return stillCount + movingCount > 0;
+        return any;
     }
 
     void DrawSky(const CameraState& c, Vec3 horizon, Vec3 zenith) {
@@ -768,46 +613,9 @@ struct GlRenderer::Impl {
         glDepthFunc(GL_LESS);
     }
 
-    // This frame's opaque surfaces, and the sun's maps of them. Done before the frame's own
-    // framebuffer is cleared: a software rasteriser that has to leave a frame it has begun, to
-    // draw a map, and come back to it pays for a flush and a wait at each switch.
-    bool frameShadows = false;
-    std::array<float, 3> shadowSquare{};
-    std::array<float, 4> movingWindow{}, movingBounds{};
-    void PrepareMeshes(const RenderFrame& frame) {
+    void DrawMeshes(const RenderFrame& frame) {
         GLint target = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-        const auto& c = frame.camera;
-        const Mat4 viewProjection = c.projection * c.view;
-        const bool fog = c.fogEnd > c.fogStart;
-        const Vec3 sunColour = LinearLight(frame.sun.color) * 0.85f;
-        // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
-        // What lies wholly outside the view is not drawn (a software rasteriser transforms every
-        // vertex it is given on the game's own thread), though it may still cast a shadow into it.
-        // Nor is what lies wholly past the end of the fog: it would come out in exactly the sky's
-        // colour behind it, which the sky pass paints there anyway.
-        opaque.clear();
-        const ViewPlanes planes(viewProjection);
-        const float hidden = fog ? c.fogEnd : std::numeric_limits<float>::max();
-        for (auto& d : frame.meshes) {
-            if (!d.mesh || d.material.baseColor.a < 1) continue;
-            Vec3 centre = d.model.TransformPoint((d.mesh->boundsMin + d.mesh->boundsMax) * 0.5f);
-            float radius = BoundingRadius(d);
-            const float distance = Vec3::Distance(centre, c.position);
-            opaque.push_back({distance, &d, centre, radius, distance - radius < hidden && planes.Sees(centre, radius)});
-        }
-        // Equal depths keep the frame's order (the draws lie in one array), without the buffer a
-        // stable sort takes from the heap every frame.
-        std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
-            return a.depth != b.depth ? a.depth < b.depth : a.draw < b.draw;
-        });
-
-        Vec3 forward{-c.view.At(2, 0), -c.view.At(2, 1), -c.view.At(2, 2)};
-        frameShadows = frame.sun.shadows && sunColour.x + sunColour.y + sunColour.z > 0.001f &&
-                       DrawShadowMaps(frame, c.position + forward * (kShadowRadius * 0.6f), target);
-    }
-
-    void DrawMeshes(const RenderFrame& frame) {
         const auto& c = frame.camera;
         const Mat4 viewProjection = c.projection * c.view;
         const int points = std::min<int>(static_cast<int>(frame.pointLights.size()), kMaxPointLights);
@@ -830,16 +638,37 @@ struct GlRenderer::Impl {
             reaches[i] = 1 / p.range;  // the frame holds only lights with a range
         }
 
-        const bool shadows = frameShadows;
-        const Mat4 sunTexture = SunTextureMatrix(still.clip);
+        // Opaque surfaces nearest first, so the depth test spares the shading of what they hide.
+        // What lies wholly outside the view is not drawn (a software rasteriser transforms every
+        // vertex it is given on the game's own thread), though it may still cast a shadow into it.
+        // Nor is what lies wholly past the end of the fog: it would come out in exactly the sky's
+        // colour behind it, which the sky pass paints there anyway.
+        opaque.clear();
+        const ViewPlanes planes(viewProjection);
+        const float hidden = fog ? c.fogEnd : std::numeric_limits<float>::max();
+        for (auto& d : frame.meshes) {
+            if (!d.mesh || d.material.baseColor.a < 1) continue;
+            Vec3 centre = d.model.TransformPoint((d.mesh->boundsMin + d.mesh->boundsMax) * 0.5f);
+            float radius = BoundingRadius(d);
+            const float distance = Vec3::Distance(centre, c.position);
+            opaque.push_back({distance, &d, centre, radius, distance - radius < hidden && planes.Sees(centre, radius)});
+        }
+        // Equal depths keep the frame's order (the draws lie in one array), without the buffer a
+        // stable sort takes from the heap every frame.
+        std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
+            return a.depth != b.depth ? a.depth < b.depth : a.draw < b.draw;
+        });
+
+        Vec3 forward{-c.view.At(2, 0), -c.view.At(2, 1), -c.view.At(2, 2)};
+        const Mat4 sunClip = SunViewProjection(frame.sun.direction, c.position + forward * (kShadowRadius * 0.6f));
+        const Mat4 sunTexture = SunTextureMatrix(sunClip);
+        const bool shadows = frame.sun.shadows && sunColour.x + sunColour.y + sunColour.z > 0.001f && DrawShadowMap(frame, sunClip, target);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, movingMap);
         glActiveTexture(GL_TEXTURE0);
 
         // A program's frame-wide uniforms are set when it is first used in the frame.
@@ -869,14 +698,9 @@ struct GlRenderer::Impl {
             }
             if (shaded) {
                 glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, sunTexture.data());
-                glUniform1f(p.shadowOffset, kShadowTexel);
+                glUniform1f(p.shadowOffset, 2 * kShadowRadius / kShadowSize);
                 glUniform1i(p.shadowMap, 1);
                 glUniform1f(p.shadowTexel, 1.0f / kShadowSize);
-                glUniform3fv(p.shadowSquare, 1, shadowSquare.data());
-                glUniform1i(p.movingShadowMap, 2);
-                glUniform4fv(p.movingWindow, 1, movingWindow.data());
-                glUniform4fv(p.movingBounds, 1, movingBounds.data());
-                glUniform1f(p.movingTexel, 1.0f / kMovingShadowSize);
             }
             if (textured) glUniform1i(p.texture, 0);
             return p;
@@ -938,10 +762,6 @@ struct GlRenderer::Impl {
 
     void Draw(const RenderFrame& frame) {
         ++frames;
-        if (frame.hasCamera) {
-            PrepareScene();
-            PrepareMeshes(frame);
-        }
         glViewport(0, 0, frame.width, frame.height);
         const Color behindUi = ui.Prepare(frame);
         Color clear = frame.hasCamera ? frame.camera.clearColor : behindUi;
@@ -953,7 +773,10 @@ struct GlRenderer::Impl {
         glClear(frame.hasCamera ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
         if (desktop) glEnable(GL_MULTISAMPLE);
-        if (frame.hasCamera) DrawMeshes(frame);
+        if (frame.hasCamera) {
+            PrepareScene();
+            DrawMeshes(frame);
+        }
         ui.Draw(frame);
         if (frames % 300 == 0) {
             textures.DropUnused();

@@ -455,11 +455,10 @@ TEST_F(LevelScreens, TheRescueSiteAndTheHospital) {
     EXPECT_GT(MeanDifference(Thumbnail(site), Thumbnail(hospital)), 6.0f);
 }
 
-// A renderer that keeps the sun's maps from frame to frame (the still world's drawn again only
-// now and then, the vehicle's own every frame) shades each frame of a drive as one that has seen
-// nothing before, which draws everything into one map. A shadow left behind, a moving map put
-// in the wrong place or a still map redrawn with its shadows shifted all show as a difference.
-TEST_F(LevelScreens, ShadowsKeptFromFrameToFrameMatchAFreshDraw) {
+// A renderer that has drawn every frame of a drive (its meshes, programs and sun's map kept from
+// frame to frame) shows each frame as one that has seen nothing before: a shadow left behind or
+// a map drawn with the last frame's view would show as a difference.
+TEST_F(LevelScreens, ARendererKeptFromFrameToFrameDrawsAsAFreshOne) {
     Play(ToLevel(1) + "autopilot on\nrun 1\n");
     if (HasFatalFailure()) return;
     auto shots = std::make_unique<engine::GlRenderTarget>(kWidth, kHeight);
@@ -472,7 +471,7 @@ TEST_F(LevelScreens, ShadowsKeptFromFrameToFrameMatchAFreshDraw) {
     };
     {
         engine::GlRenderer kept(render().font());
-        // Four seconds of driving: the map of what stands still is drawn again several times.
+        // Four seconds of driving.
         for (int n = 1; n <= 240; ++n) {
             auto result = runner->Run(game::ScenarioScript::Parse("frames 1\n"));
             ASSERT_EQ(result.failed, 0) << report.str();
@@ -482,13 +481,12 @@ TEST_F(LevelScreens, ShadowsKeptFromFrameToFrameMatchAFreshDraw) {
             if (n % 30 != 0) continue;
             engine::GlRenderer fresh(render().font());
             Image expected = draw(fresh, frame);
-            // Where a moving shadow's edge crosses a still one's, the two maps filter it apart.
             const int changed = Compare(shown, expected, Rect{0, 0, kWidth, kHeight}).inside;
             EXPECT_LT(changed, 100) << "frame " << n;
             if (changed >= 100) {
                 fs::create_directories(SIREN_SCREENSHOT_DIR);
-                engine::WritePng(shown, fs::path(SIREN_SCREENSHOT_DIR) / ("shadows_kept_" + std::to_string(n) + ".png"));
-                engine::WritePng(expected, fs::path(SIREN_SCREENSHOT_DIR) / ("shadows_fresh_" + std::to_string(n) + ".png"));
+                engine::WritePng(shown, fs::path(SIREN_SCREENSHOT_DIR) / ("kept_" + std::to_string(n) + ".png"));
+                engine::WritePng(expected, fs::path(SIREN_SCREENSHOT_DIR) / ("fresh_" + std::to_string(n) + ".png"));
             }
         }
     }

@@ -74,8 +74,41 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool live_ = false;  // OnEnable called and OnDisable not yet
+    // Which of Update, LateUpdate and FixedUpdate its type has of its own (set as it is added;
+    // all three until then): the frame calls a component only for those.
+    std::uint8_t frameCallbacks_ = 0b111;
     std::uint64_t sequence_ = 0;  // registration order, which the scene-wide searches keep
 };
+
+namespace detail {
+// Whether T, or a class between it and Component, declares the callback. A type that does not
+// runs Component's own, which does nothing, so the frame passes it by: most of a level's
+// components are transforms and scenery that have no per-frame work. An Update that cannot be
+// named from here (a private override, overloads) counts as declared.
+template <class T>
+constexpr bool DeclaresUpdate() {
+    if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    return true;
+}
+template <class T>
+constexpr bool DeclaresLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    return true;
+}
+template <class T>
+constexpr bool DeclaresFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; })
+        return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    return true;
+}
+enum FrameCallback : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf() {
+    return (DeclaresUpdate<T>() ? kUpdate : 0) | (DeclaresLateUpdate<T>() ? kLateUpdate : 0) |
+           (DeclaresFixedUpdate<T>() ? kFixedUpdate : 0);
+}
+}  // namespace detail
 
 namespace detail {
 // Whether components of one concrete type are a T. It depends on the concrete type alone, so it

@@ -110,9 +110,9 @@ void Engine::Tick(float realSeconds) {
 void Engine::RunFixedSteps() {
     while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-9) {
         time_.fixedTime += time_.fixedDeltaTime;
-        size_t n = components_.size();
+        size_t n = fixedUpdates_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = fixedUpdates_[i];
             if (!c->started_ || !c->live_ || c->IsDestroying()) continue;
             Guarded([&] { return CallbackOrigin(c, "FixedUpdate"); }, [&] { c->FixedUpdate(); });
         }
@@ -136,18 +136,18 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    size_t n = components_.size();
+    size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updates_[i];
         if (!c->started_ || !c->live_ || c->IsDestroying()) continue;
         Guarded([&] { return CallbackOrigin(c, "Update"); }, [&] { c->Update(); });
     }
 }
 
 void Engine::RunLateUpdates() {
-    size_t n = components_.size();
+    size_t n = lateUpdates_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = lateUpdates_[i];
         if (!c->started_ || !c->live_ || c->IsDestroying()) continue;
         Guarded([&] { return CallbackOrigin(c, "LateUpdate"); }, [&] { c->LateUpdate(); });
     }
@@ -306,6 +306,7 @@ GameObject* Engine::NewObject(std::string name, Transform* parent, bool rect) {
         transform = std::make_unique<Transform>();
     object->transform_ = transform.get();
     transform->gameObject_ = object;
+    transform->frameCallbacks_ = rect ? detail::FrameCallbacksOf<RectTransform>() : detail::FrameCallbacksOf<Transform>();
     object->components_.push_back(std::move(transform));
     objects_.push_back(std::move(owned));
     if (parent) {
@@ -323,6 +324,9 @@ void Engine::RegisterComponent(Component* component) {
     HierarchyChanged();
     component->sequence_ = nextSequence_++;
     components_.push_back(component);
+    if (component->frameCallbacks_ & detail::kUpdate) updates_.push_back(component);
+    if (component->frameCallbacks_ & detail::kLateUpdate) lateUpdates_.push_back(component);
+    if (component->frameCallbacks_ & detail::kFixedUpdate) fixedUpdates_.push_back(component);
     const std::type_info* type = &typeid(*component);
     auto [at, added] = bucketOfType_.try_emplace(type, typeBuckets_.size());
     if (added) typeBuckets_.push_back({type, {}});
@@ -480,6 +484,9 @@ void Engine::FlushDestroyed() {
     anyDestroyed_ = false;
     auto dead = [](const Component* c) { return c->tornDown_; };
     std::erase_if(components_, dead);
+    std::erase_if(updates_, dead);
+    std::erase_if(lateUpdates_, dead);
+    std::erase_if(fixedUpdates_, dead);
     for (auto& bucket : typeBuckets_) std::erase_if(bucket.members, dead);
     std::erase_if(pendingStarts_, dead);
     // Coroutines of dead owners hold frames that must go before the owners do.

@@ -174,6 +174,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    // The components whose type has that callback of its own, in registration order: what the
+    // frame's Update, LateUpdate and fixed-step rounds walk.
+    std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
     std::vector<TypeBucket> typeBuckets_;
     std::unordered_map<const std::type_info*, std::size_t> bucketOfType_;
     std::uint64_t nextSequence_ = 0;

@@ -41,6 +41,7 @@ public:
     T* AddComponent() {
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
+        static_cast<Component*>(raw)->frameCallbacks_ = detail::FrameCallbacksOf<T>();
         Attach(std::move(owned));
         return raw;
     }

@@ -53,6 +53,22 @@ public:
     }
 };
 
+// Per-frame callbacks reached in the ways a type can have them: declared in a base between it
+// and Component, declared privately, only some of the three.
+class StepsInBase : public Component {
+protected:
+    void Update() override { journal.push_back(gameObject()->name() + ".Update"); }
+};
+class StepsThroughItsBase : public StepsInBase {};
+class StepsPrivately : public Component {
+    void Update() override { journal.push_back(gameObject()->name() + ".Update"); }
+    void FixedUpdate() override { journal.push_back(gameObject()->name() + ".FixedUpdate"); }
+};
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { journal.push_back(gameObject()->name() + ".LateUpdate"); }
+};
+
 struct LifecycleTest : EngineTest {
     void SetUp() override { journal.clear(); }
 };
@@ -69,6 +85,23 @@ TEST_F(LifecycleTest, OrderFromCreationToDestructionAcrossFrames) {
     EXPECT_TRUE(journal.empty());
     Frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+// The frame walks only the components whose type has the callback; every type that has it,
+// wherever it is declared, is still called, in the order the components came.
+TEST_F(LifecycleTest, PerFrameCallbacksReachEveryTypeThatHasThemInRegistrationOrder) {
+    static_assert(detail::FrameCallbacksOf<Transform>() == 0 && detail::FrameCallbacksOf<RectTransform>() == 0);
+    static_assert(detail::FrameCallbacksOf<LateOnly>() == detail::kLateUpdate);
+    GameObject::Create("Late")->AddComponent<LateOnly>();
+    GameObject::Create("Inherited")->AddComponent<StepsThroughItsBase>();
+    GameObject::Create("Private")->AddComponent<StepsPrivately>();
+    GameObject::Create("Bare");
+    // Frames as long as a fixed step, both exact in binary: one step a frame.
+    engine.time().fixedDeltaTime = 0.25f;
+    engine.Tick(0.25f);  // the Starts
+    journal.clear();
+    engine.Tick(0.25f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Private.FixedUpdate", "Inherited.Update", "Private.Update", "Late.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeToFirstActivationAndNeverStartsWhileInactive) {

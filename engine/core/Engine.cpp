@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -32,10 +33,17 @@ Engine::~Engine() {
         if (entry.handle) entry.handle.destroy();
     coroutines_.clear();
     // Services go after every object (objects may use them in OnDestroy), newest first.
+    servicesEpoch_ = NextServicesEpoch();
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     prefs_.reset();
     if (current_ == this) current_ = nullptr;
+}
+
+std::uint64_t Engine::NextServicesEpoch() {
+    // Epoch 0 is what a thread remembers before its first look-up.
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
 }
 
 Engine& Engine::Current() {

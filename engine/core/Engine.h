@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -57,19 +58,29 @@ public:
     // (in reverse order of creation) after every object.
     template <class T>
     T& Service() {
+        auto& memo = ServiceMemo<T>();
+        if (memo.first == servicesEpoch_) return *memo.second;
         auto key = std::type_index(typeid(T));
         auto it = services_.find(key);
-        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        if (it != services_.end()) {
+            memo = {servicesEpoch_, static_cast<T*>(it->second.get())};
+            return *memo.second;
+        }
         auto holder = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
         T* raw = static_cast<T*>(holder.get());
         services_.emplace(key, holder);
         serviceOrder_.push_back(holder);
+        memo = {servicesEpoch_, raw};
         return *raw;
     }
     template <class T>
     T* FindService() {
+        auto& memo = ServiceMemo<T>();
+        if (memo.first == servicesEpoch_) return memo.second;
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it == services_.end()) return nullptr;
+        memo = {servicesEpoch_, static_cast<T*>(it->second.get())};
+        return memo.second;
     }
 
     // The system runs in its row of kFrameOrder every frame until it is removed.
@@ -161,6 +172,19 @@ private:
     void DestroyNow(Object* object);
     void DestroyObjectTree(GameObject* object);
     void FlushDestroyed();
+
+    // The map hashes the type's name on every look-up, and a level's frame asks for services
+    // thousands of times: each thread remembers, per type, the last service found and the epoch
+    // of the engine it came from. A service stays in the map until the engine goes, every engine
+    // has an epoch of its own, and a new one starts when the services go, so a remembered
+    // answer is always the map's.
+    template <class T>
+    static std::pair<std::uint64_t, T*>& ServiceMemo() {
+        thread_local std::pair<std::uint64_t, T*> memo{0, nullptr};
+        return memo;
+    }
+    static std::uint64_t NextServicesEpoch();
+    std::uint64_t servicesEpoch_ = NextServicesEpoch();
 
     static Engine* current_;
     Time time_;

@@ -173,7 +173,11 @@ void ForEachObjectOfType(Visit&& visit, bool includeInactive) {
     std::array<std::size_t, kMostTypes> types{}, next{};
     std::size_t count = 0;
     for (std::size_t b = 0; b < buckets.size(); ++b) {
-        if (buckets[b].members.empty() || !ComponentAs<T>(buckets[b].members.front())) continue;
+        // Asked of the bucket's type, which it keeps: reading its first member's would touch
+        // one component of every type in the scene on every search.
+        const auto& bucket = buckets[b];
+        if (bucket.members.empty()) continue;
+        if (bucket.type != &typeid(T) && !detail::IsA<T>(*bucket.type, bucket.members.front())) continue;
         if (count == kMostTypes) {
             // A base type with this many kinds below it: walk everything instead.
             Engine::Current().ForEachComponent([&](Component* c) {

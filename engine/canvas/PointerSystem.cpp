@@ -118,6 +118,13 @@ bool CollectTopmost(GameObject* object, Vec2 point, bool blocks, RaycastResult& 
     return hit != nullptr;
 }
 
+// Whether the groups above a root canvas (it may sit under objects of a scene) let pointers
+// through to it.
+bool GroupsAboveBlock(const Canvas& canvas) {
+    Transform* parent = canvas.transform()->parent();
+    return !parent || GroupsBlockRaycasts(parent->gameObject());
+}
+
 }  // namespace
 
 PointerSystem::PointerSystem(Engine& engine) : engine_(engine) {
@@ -128,7 +135,6 @@ PointerSystem::PointerSystem(Engine& engine) : engine_(engine) {
     // Room for a few fingers and a deep hierarchy from the start, so the first press of a run
     // (a HUD pedal, a panel's button) finds it as every later press does.
     constexpr int kFingers = 4, kDepth = 32;
-    topmostHits_.reserve(kDepth);
     dispatching_.reserve(kDepth);
     hoverChain_.reserve(kDepth), hoverOld_.reserve(kDepth);
     spareStates_.reserve(kFingers * 2);
@@ -150,33 +156,30 @@ std::vector<RaycastResult> PointerSystem::RaycastAll(Vec2 screenPoint) const {
 void PointerSystem::RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& hits) const {
     hits.clear();
     RootCanvasesInDrawOrder(engine_, canvases_);
-    for (Canvas* canvas : canvases_) {
-        if (canvas->renderMode == CanvasRenderMode::WorldSpace) continue;
-        Transform* parent = canvas->transform()->parent();
-        bool blocks = !parent || GroupsBlockRaycasts(parent->gameObject());
-        Collect(canvas->gameObject(), screenPoint, blocks, hits);
-    }
+    for (Canvas* canvas : canvases_)
+        if (canvas->renderMode != CanvasRenderMode::WorldSpace)
+            Collect(canvas->gameObject(), screenPoint, GroupsAboveBlock(*canvas), hits);
     std::reverse(hits.begin(), hits.end());
+}
+
+std::optional<RaycastResult> PointerSystem::RaycastTopmost(Vec2 screenPoint) const {
+    RootCanvasesInDrawOrder(engine_, canvases_);
+    RaycastResult hit;
+    for (auto canvas = canvases_.rbegin(); canvas != canvases_.rend(); ++canvas)
+        if ((*canvas)->renderMode != CanvasRenderMode::WorldSpace &&
+            CollectTopmost((*canvas)->gameObject(), screenPoint, GroupsAboveBlock(**canvas), hit))
+            return hit;
+    return std::nullopt;
 }
 
 void PointerSystem::RaycastTopmost(Vec2 screenPoint, std::vector<RaycastResult>& hits) const {
     hits.clear();
-    RootCanvasesInDrawOrder(engine_, canvases_);
-    for (auto canvas = canvases_.rbegin(); canvas != canvases_.rend(); ++canvas) {
-        if ((*canvas)->renderMode == CanvasRenderMode::WorldSpace) continue;
-        Transform* parent = (*canvas)->transform()->parent();
-        bool blocks = !parent || GroupsBlockRaycasts(parent->gameObject());
-        RaycastResult hit;
-        if (CollectTopmost((*canvas)->gameObject(), screenPoint, blocks, hit)) {
-            hits.push_back(hit);
-            return;
-        }
-    }
+    if (auto hit = RaycastTopmost(screenPoint)) hits.push_back(*hit);
 }
 
 GameObject* PointerSystem::TopmostAt(Vec2 screenPoint) const {
-    RaycastTopmost(screenPoint, topmostHits_);
-    return topmostHits_.empty() ? nullptr : topmostHits_.front().gameObject;
+    auto hit = RaycastTopmost(screenPoint);
+    return hit ? hit->gameObject : nullptr;
 }
 
 bool PointerSystem::IsPointerOverGameObject(int pointerId) const {

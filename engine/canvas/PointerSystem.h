@@ -11,6 +11,7 @@
 // Each pointer id is tracked on its own, so two fingers can hold two buttons at once. Every
 // handler call runs inside the engine's failure guard.
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/canvas/PointerEvents.h"
@@ -46,6 +47,7 @@ public:
     // Only the first of RaycastAll's hits into `hits` (emptied first; nothing when nothing is
     // hit), without walking what lies under it.
     void RaycastTopmost(Vec2 screenPoint, std::vector<RaycastResult>& hits) const;
+    std::optional<RaycastResult> RaycastTopmost(Vec2 screenPoint) const;
     // The topmost element under the point, or nullptr.
     GameObject* TopmostAt(Vec2 screenPoint) const;
     // Whether the pointer is over a UI element (mouse by default).
@@ -78,7 +80,6 @@ private:
     int inputSystem_ = 0;
     // Kept between hit tests and presses so they need not allocate.
     mutable std::vector<Canvas*> canvases_;
-    mutable std::vector<RaycastResult> topmostHits_;
     std::vector<PointerEvent> dispatching_;
     std::vector<GameObject*> hoverChain_, hoverOld_;
     std::vector<std::map<int, PointerState>::node_type> spareStates_;

@@ -88,15 +88,15 @@ struct PhysicsWorld::Pair {
 
 namespace {
 
-// The pairs touching after one step. Every step gathers into the slots the step before last
-// used, contact lists included, so a scene that keeps touching the same way steps without the
-// heap. A level has a few dozen pairs: looking them up one by one is cheaper than hashing.
 // A Bullet manifold holds at most four points.
 constexpr size_t kContactsPerPair = 4;
 // Pairs a level keeps touching at once, with room to spare; made before the first step, so the
 // first touch of a run takes no heap either.
 constexpr size_t kPreparedPairs = 32;
 
+// The pairs touching after one step. Every step gathers into the slots the step before last
+// used, contact lists included, so a scene that keeps touching the same way steps without the
+// heap. A level has a few dozen pairs: looking them up one by one is cheaper than hashing.
 template <class Pair>
 class PairSet {
 public:

@@ -157,6 +157,19 @@ struct Font::Face {
     }
 };
 
+struct Font::LayoutItem {
+    char32_t cp;
+    int face;
+    int glyph;
+    float advance;
+    bool space, newline, cjk;
+};
+
+struct Font::LayoutLine {
+    size_t begin, end;
+    float width;
+};
+
 Font::Font() { KeepGlyphRoom(); }
 // An explicit list, even an empty one, replaces the defaults.
 Font::Font(std::vector<FontSource> sources) : sources_(std::move(sources)) {
@@ -299,16 +312,10 @@ Vec2 Font::Measure(std::string_view utf8, float pixelSize, float maxWidth, float
 }
 
 void Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& style, bool rasterise, TextLayout& layout) {
-    struct Item {
-        char32_t cp;
-        int face;
-        int glyph;
-        float advance;
-        bool space, newline, cjk;
-    };
+    using Item = LayoutItem;
+    using Line = LayoutLine;
     float px = std::max(style.pixelSize, 0.0f);
-    // Room kept from text to text: a clock that changes every second is laid out again each time.
-    thread_local std::vector<Item> items;
+    auto& items = items_;
     items.clear();
     items.reserve(text.size());
     for (char32_t cp : text) {
@@ -334,11 +341,7 @@ void Font::LayoutOnce(const std::u32string& text, Vec2 box, const TextStyle& sty
 
     // Greedy line breaking: at spaces, around CJK characters, or anywhere when one word is wider
     // than the box.
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
-    thread_local std::vector<Line> lines;
+    auto& lines = lines_;
     lines.clear();
     bool wrap = style.wrap && box.x > 0;
     auto widthOf = [&](size_t b, size_t e) {

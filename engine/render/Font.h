@@ -159,7 +159,13 @@ private:
     FlatCache<GlyphKey, CachedGlyph> glyphs_{1024};
     std::vector<std::uint8_t> bitmap_, emboldened_;  // a glyph's pixels on their way to the atlas
     GlyphAtlas atlas_;
+    // A text's characters, glyphs and lines while it is laid out, in room kept from text to
+    // text: a clock that changes every second is laid out again each time.
+    struct LayoutItem;
+    struct LayoutLine;
     std::u32string scratchText_;
+    std::vector<LayoutItem> items_;
+    std::vector<LayoutLine> lines_;
 };
 
 }  // namespace engine
